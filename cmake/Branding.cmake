@@ -1,0 +1,62 @@
+# Everything a community changes to build its own launcher lives here.
+# The values are compiled in: the launcher reads no settings at run time.
+
+set(LAUNCHER_TITLE "TOLVERN Sandbox Launcher")
+set(LAUNCHER_COMMENT "Le launcher officel de TOLVERN Sandbox")
+set(LAUNCHER_EXECUTABLE "launcher")
+set(LAUNCHER_APP_ID "launcher")
+
+set(LAUNCHER_COMMUNITY_HOST "tolvern.example" CACHE STRING
+  "Host name (optionally :port) of the community web site serving feed.txt and status.html")
+set(LAUNCHER_GAME_SERVER "203.0.113.27:27015" CACHE STRING
+  "Game server as IPv4:port, joined by the \"Jouer\" button")
+set(LAUNCHER_HOSTING_PROVIDER_URL "https://gsp.example" CACHE STRING
+  "Home page of the server-hosting provider, shown on the status page")
+set(LAUNCHER_PROBE_URL "http://example.com/" CACHE STRING
+  "Plain-HTTP page of an always-available site, used to test connectivity")
+set(LAUNCHER_CA_FILE "" CACHE FILEPATH
+  "Test and demo builds only: PEM file of certificate authorities trusted instead of the system's")
+
+# The values end up in C++ string literals, a desktop entry and a Windows
+# resource script, so only plain address characters are accepted.
+function(launcher_check_value name regex)
+  if(NOT "${${name}}" MATCHES "${regex}")
+    message(FATAL_ERROR "${name} = \"${${name}}\" is not of the expected form (${regex})")
+  endif()
+endfunction()
+launcher_check_value(LAUNCHER_COMMUNITY_HOST "^[A-Za-z0-9.-]+(:[0-9]+)?$")
+launcher_check_value(LAUNCHER_GAME_SERVER
+  "^[0-9]?[0-9]?[0-9]\\.[0-9]?[0-9]?[0-9]\\.[0-9]?[0-9]?[0-9]\\.[0-9]?[0-9]?[0-9]:[0-9]+$")
+launcher_check_value(LAUNCHER_HOSTING_PROVIDER_URL "^https?://[A-Za-z0-9._~:/?#@!$&'()*+,;=%-]+$")
+launcher_check_value(LAUNCHER_PROBE_URL "^http://[A-Za-z0-9._~:/?#@!$&'()*+,;=%-]+$")
+if(LAUNCHER_CA_FILE AND NOT EXISTS "${LAUNCHER_CA_FILE}")
+  message(FATAL_ERROR "LAUNCHER_CA_FILE = \"${LAUNCHER_CA_FILE}\" does not exist")
+endif()
+if(LAUNCHER_CA_FILE MATCHES "[\"\\\\]")
+  message(FATAL_ERROR "LAUNCHER_CA_FILE must not contain quotes or backslashes")
+endif()
+
+set(LAUNCHER_NEWS_FEED_URL "https://${LAUNCHER_COMMUNITY_HOST}/feed.txt")
+set(LAUNCHER_STATUS_PAGE_URL "https://${LAUNCHER_COMMUNITY_HOST}/status.html")
+set(LAUNCHER_COMMUNITY_SITE_URL "https://${LAUNCHER_COMMUNITY_HOST}")
+set(LAUNCHER_PLAY_URL "steam://connect/${LAUNCHER_GAME_SERVER}")
+
+# Windows file version "1.00.0003": minor on two digits, revision on four.
+set(LAUNCHER_VERSION_MAJOR ${PROJECT_VERSION_MAJOR})
+set(LAUNCHER_VERSION_MINOR ${PROJECT_VERSION_MINOR})
+set(LAUNCHER_VERSION_REVISION ${PROJECT_VERSION_PATCH})
+string(LENGTH "${PROJECT_VERSION_MINOR}" _minor_len)
+string(LENGTH "${PROJECT_VERSION_PATCH}" _rev_len)
+set(_minor "${PROJECT_VERSION_MINOR}")
+set(_rev "${PROJECT_VERSION_PATCH}")
+if(_minor_len LESS 2)
+  set(_minor "0${_minor}")
+endif()
+while(_rev_len LESS 4)
+  set(_rev "0${_rev}")
+  math(EXPR _rev_len "${_rev_len} + 1")
+endwhile()
+set(LAUNCHER_FILE_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${_minor}.${_rev}")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../resources/AppConfig.h.in
+  ${CMAKE_BINARY_DIR}/generated/AppConfig.h @ONLY)
