@@ -1,0 +1,101 @@
+// Checks the committed artwork as Qt reads it: the window icon, its Windows
+// icon file and the home page banner.
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QSize>
+#include <QString>
+#include <QtEndian>
+#include <QtTest>
+
+namespace
+{
+
+QString artworkPath(const char *name)
+{
+    return QStringLiteral(ARTWORK_DIR "/") + QLatin1String(name);
+}
+
+// Reads a little-endian number of type T at offset in data.
+template <typename T> T readLittleEndian(const QByteArray &data, int offset)
+{
+    return qFromLittleEndian<T>(data.constData() + offset);
+}
+
+} // namespace
+
+class ArtworkTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodes_data();
+    void decodes();
+    void iconFileHoldsOneBitmapImage();
+};
+
+void ArtworkTest::decodes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("alpha");
+
+    QTest::newRow("window icon") << artworkPath("icon.png") << QByteArray("png") << QSize(32, 32)
+                                 << true;
+    QTest::newRow("windows icon") << artworkPath("icon.ico") << QByteArray("ico") << QSize(32, 32)
+                                  << true;
+    QTest::newRow("banner") << artworkPath("banner.jpg") << QByteArray("jpeg") << QSize(610, 161)
+                            << false;
+}
+
+void ArtworkTest::decodes()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, size);
+    QFETCH(bool, alpha);
+
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QCOMPARE(reader.format(), format);
+
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.hasAlphaChannel(), alpha);
+    if (alpha) {
+        // The corners lie outside the emblem and stay see-through.
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+    }
+}
+
+// The file an executable embeds: a 6-byte header, one 16-byte directory
+// entry, then a 32-bpp bitmap of 32 rows of colour and 32 rows of mask.
+void ArtworkTest::iconFileHoldsOneBitmapImage()
+{
+    QFile file(artworkPath("icon.ico"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+
+    QCOMPARE(data.size(), 4286);
+    QCOMPARE(readLittleEndian<quint16>(data, 0), quint16(0)); // reserved
+    QCOMPARE(readLittleEndian<quint16>(data, 2), quint16(1)); // icon
+    QCOMPARE(readLittleEndian<quint16>(data, 4), quint16(1)); // one image
+
+    QCOMPARE(quint8(data.at(6)), quint8(32));                   // width
+    QCOMPARE(quint8(data.at(7)), quint8(32));                   // height
+    QCOMPARE(readLittleEndian<quint16>(data, 12), quint16(32)); // bits per pixel
+    QCOMPARE(readLittleEndian<quint32>(data, 14), quint32(4264));
+    QCOMPARE(readLittleEndian<quint32>(data, 18), quint32(22));
+
+    // A BITMAPINFOHEADER, not an embedded PNG.
+    QCOMPARE(readLittleEndian<quint32>(data, 22), quint32(40));
+    QCOMPARE(readLittleEndian<qint32>(data, 26), qint32(32));
+    QCOMPARE(readLittleEndian<qint32>(data, 30), qint32(64));
+    QCOMPARE(readLittleEndian<quint16>(data, 36), quint16(32));
+}
+
+QTEST_GUILESS_MAIN(ArtworkTest)
+#include "tst_resources_artwork.moc"
