@@ -1,0 +1,52 @@
+#include "Application.h"
+
+#include "AppConfig.h"
+
+#include <QFont>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+
+#include <exception>
+
+namespace platform {
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QString::fromUtf8(app::Title));
+    setApplicationVersion(
+        QStringLiteral("%1.%2.%3").arg(app::Major).arg(app::Minor).arg(app::Revision));
+    setDesktopFileName(QStringLiteral("tolvern-launcher"));
+    // The form asks for "MS Sans Serif"; where it is missing, the nearest
+    // common sans-serif faces stand in, then the platform's default.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                                QStringLiteral("Sans Serif")});
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        reportRunTimeError(QString::fromLocal8Bit(error.what()));
+        exit(1);
+    }
+    return false;
+}
+
+void reportRunTimeError(const QString &message)
+{
+    QMessageBox::critical(nullptr, QString::fromUtf8(app::Title), message);
+}
+
+void showCentred(QWidget &window)
+{
+    if (const QScreen *screen = window.screen())
+        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(),
+                                               screen->availableGeometry()));
+    window.show();
+}
+
+} // namespace platform

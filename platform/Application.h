@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QApplication>
+
+namespace platform {
+
+// The launcher's application object. An error that escapes an event
+// procedure is reported in a message box and ends the launcher.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    Application(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Tells the user about an error that ends the launcher.
+void reportRunTimeError(const QString &message);
+
+// Shows a top-level window centred on its screen.
+void showCentred(QWidget &window);
+
+} // namespace platform

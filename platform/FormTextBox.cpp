@@ -1,0 +1,25 @@
+#include "FormTextBox.h"
+
+namespace platform {
+
+FormTextBox::FormTextBox(QWidget *parent)
+    : QPlainTextEdit(parent), m_colours(*this, QPalette::Base, QPalette::Text)
+{
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    // No scroll bars are drawn; the wheel and the keyboard still scroll.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void FormTextBox::setText(const QString &text)
+{
+    m_text = text;
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setPlainText(shown);
+}
+
+} // namespace platform

@@ -1,0 +1,12 @@
+#include "OpenAddress.h"
+
+#include <QDesktopServices>
+
+namespace platform {
+
+void openAddress(const QUrl &address)
+{
+    QDesktopServices::openUrl(address);
+}
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#include "Form1.h"
+#include "ui_Form1.h"
+
+#include "AppConfig.h"
+#include "TabColours.h"
+
+Form1::Form1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>())
+{
+    ui->setupUi(this);
+    // The provider's address is a build setting, so the form description
+    // cannot carry it.
+    ui->Label8->setText(QString::fromUtf8(app::HostingProviderURL));
+
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(500);
+    connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+}
+
+Form1::~Form1() = default;
+
+void Form1::Label1_Click()
+{
+    ui->Label1->setBackColor(TabSelectedColor);
+    ui->Label2->setBackColor(TabIdleColor);
+    ui->Label6->setBackColor(TabIdleColor);
+    ui->Frame3->setVisible(false);
+    ui->Frame2->setVisible(false);
+    ui->Frame1->setVisible(true);
+}
+
+void Form1::Label2_Click()
+{
+    Timer1.setEnabled(false);
+    ui->Label2->setBackColor(TabSelectedColor);
+    ui->Label1->setBackColor(TabIdleColor);
+    ui->Label6->setBackColor(TabIdleColor);
+    ui->Frame1->setVisible(false);
+    ui->Frame3->setVisible(false);
+    ui->Frame2->setVisible(true);
+}
+
+void Form1::Label6_Click()
+{
+    ui->Label6->setBackColor(TabSelectedColor);
+    ui->Label2->setBackColor(TabIdleColor);
+    ui->Label1->setBackColor(TabIdleColor);
+    ui->Frame1->setVisible(false);
+    ui->Frame2->setVisible(false);
+    ui->Frame3->setVisible(true);
+}
+
+void Form1::Timer1_Timer()
+{
+    const uint colour = ui->Label2->backColor();
+    if (colour == TabIdleColor)
+        ui->Label2->setBackColor(BlinkColor);
+    else if (colour == BlinkColor)
+        ui->Label2->setBackColor(TabIdleColor);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "FormTimer.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class Form1;
+}
+
+// The launcher's one window. Its controls and their design-time values come
+// from Form1.ui; the event procedures below are all of its behaviour, and
+// they keep every piece of state in the controls' own properties.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+private slots:
+    // Tab bar.
+    void Label1_Click();
+    void Label2_Click();
+    void Label6_Click();
+    // News indicator.
+    void Timer1_Timer();
+
+private:
+    std::unique_ptr<Ui::Form1> ui;
+    platform::FormTimer Timer1;
+};
