@@ -1,0 +1,29 @@
+# Debian package of the launcher, made by `cpack` in the build folder. It
+# holds exactly what `cmake --install` lays out, under /usr.
+
+set(LAUNCHER_PACKAGE_MAINTAINER "TOLVERN Sandbox <launcher@tolvern.example>" CACHE STRING
+  "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "tolvern-launcher")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "TOLVERN Sandbox")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${LAUNCHER_COMMENT}")
+set(CPACK_PACKAGE_DESCRIPTION
+  "${LAUNCHER_TITLE}: shows the server's news and status page and joins the game server.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LAUNCHER_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${LAUNCHER_COMMUNITY_HOST}")
+# dpkg-shlibdeps finds the linked libraries; Qt WebEngine's helper process
+# is a separate program that no library pulls in, so it is named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin")
+# xdg-open hands the game and web addresses to the desktop.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+
+include(CPack)
