@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace platform
+{
+
+// A file-system operation failed; the message names the path and the system's
+// reason.
+class FileSystemError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whether any entry (folder, file, link, ...) of that name is there.
+bool EntryExists(const QString &path);
+
+// Whether an ordinary file (or a link to one) of that name is there.
+bool OrdinaryFileExists(const QString &path);
+
+// Creates the folder and any missing parent folders. Throws FileSystemError.
+void CreateFolderWithParents(const QString &path);
+
+// The whole content of a file, opened and closed here. Throws FileSystemError.
+QByteArray ReadWholeFile(const QString &path);
+
+// Puts a file with the given content in place of the one at path, if any:
+// the content goes to a new file in the same folder, which then replaces the
+// old one in a single rename. On failure the old file is left as it was and
+// the new one is removed. Throws FileSystemError.
+void ReplaceFileAtomically(const QString &path, const QByteArray &content);
+
+} // namespace platform
