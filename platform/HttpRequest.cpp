@@ -1,0 +1,205 @@
+#include "HttpRequest.h"
+
+#include "SessionShared.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace platform
+{
+namespace
+{
+
+constexpr long ConnectTimeoutMs = 5000;
+// A response or body that delivers less than 1 byte a second for 10 seconds
+// has stalled.
+constexpr long StallSeconds = 10;
+constexpr long MaxRedirects = 10;
+// Upper bound of one wait for the network; libcurl's own timers (connect and
+// stall time-outs) wake the wait earlier when they are due.
+constexpr int WaitMs = 1000;
+
+bool startsWithNoCase(const char *data, std::size_t length, const char *prefix)
+{
+    const std::size_t prefixLength = std::strlen(prefix);
+    return length >= prefixLength && strncasecmp(data, prefix, prefixLength) == 0;
+}
+
+bool isHttps(const std::string &url)
+{
+    return startsWithNoCase(url.data(), url.size(), "https:");
+}
+
+} // namespace
+
+std::unique_ptr<HttpRequest> HttpRequest::open(const HttpSession &session, const std::string &url,
+                                               const RequestOptions &options,
+                                               std::string *errorText)
+{
+    std::unique_ptr<HttpRequest> request(new HttpRequest(session.shared()));
+    if (!request->configure(url, options)) {
+        if (errorText)
+            *errorText = request->errorText();
+        return nullptr;
+    }
+    while (!request->headersDone_ && !request->finished_)
+        request->advance();
+    if (request->headersDone_ || request->completed())
+        return request;
+    if (errorText)
+        *errorText = request->errorText();
+    return nullptr;
+}
+
+HttpRequest::HttpRequest(std::shared_ptr<SessionShared> session) : session_(std::move(session)) {}
+
+HttpRequest::~HttpRequest() = default;
+
+bool HttpRequest::configure(const std::string &url, const RequestOptions &options)
+{
+    multi_ = makeMultiHandle();
+    easy_ = makeEasyHandle();
+    if (!multi_ || !easy_) {
+        fail(CURLE_FAILED_INIT);
+        return false;
+    }
+    // reload and noCacheWrite need nothing: libcurl has no URL cache.
+    CURL *easy = easy_.get();
+    const SessionShared &session = *session_;
+    bool ok = curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_) == CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+    };
+    set(CURLOPT_URL, url.c_str());
+    set(CURLOPT_HTTPGET, 1L);
+    set(CURLOPT_USERAGENT, session.agent.c_str());
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_SHARE, session.connections.get());
+    set(CURLOPT_FORBID_REUSE, options.keepConnection ? 0L : 1L);
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, MaxRedirects);
+    // Once on HTTPS, a redirect never leads back to plain HTTP.
+    set(CURLOPT_REDIR_PROTOCOLS_STR, isHttps(url) ? "https" : "http,https");
+    set(CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set(CURLOPT_LOW_SPEED_TIME, StallSeconds);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!session.caFile.empty()) {
+        set(CURLOPT_CAINFO, session.caFile.c_str());
+        set(CURLOPT_CAPATH, static_cast<const char *>(nullptr));
+    } else {
+#ifdef _WIN32
+        set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+    }
+    // An empty proxy name turns proxies off even when the environment sets one;
+    // left unset, libcurl follows http_proxy, https_proxy and no_proxy.
+    if (session.proxyMode == ProxyMode::Direct)
+        set(CURLOPT_PROXY, "");
+    set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    set(CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
+    set(CURLOPT_WRITEDATA, static_cast<void *>(this));
+    set(CURLOPT_HEADERFUNCTION, &HttpRequest::onHeader);
+    set(CURLOPT_HEADERDATA, static_cast<void *>(this));
+    if (!ok) {
+        fail(CURLE_FAILED_INIT);
+        return false;
+    }
+    attachment_ = std::make_unique<MultiAttachment>(multi_.get(), easy);
+    if (!attachment_->attached()) {
+        fail(CURLE_FAILED_INIT);
+        return false;
+    }
+    return true;
+}
+
+void HttpRequest::advance()
+{
+    const std::size_t pendingBefore = pendingBytes();
+    const bool headersBefore = headersDone_;
+    int running = 0;
+    if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
+        fail(CURLE_RECV_ERROR);
+        return;
+    }
+    int queued = 0;
+    while (CURLMsg *message = curl_multi_info_read(multi_.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy_.get()) {
+            finished_ = true;
+            result_ = message->data.result;
+        }
+    }
+    if (finished_ || pendingBytes() > pendingBefore || headersDone_ != headersBefore)
+        return;
+    if (curl_multi_poll(multi_.get(), nullptr, 0, WaitMs, nullptr) != CURLM_OK)
+        fail(CURLE_RECV_ERROR);
+}
+
+void HttpRequest::fail(CURLcode result)
+{
+    finished_ = true;
+    result_ = result;
+}
+
+std::size_t HttpRequest::read(char *buffer, std::size_t max)
+{
+    while (pendingBytes() == 0 && !finished_)
+        advance();
+    const std::size_t count = std::min(max, pendingBytes());
+    std::memcpy(buffer, pending_.data() + pendingOffset_, count);
+    pendingOffset_ += count;
+    if (pendingOffset_ == pending_.size()) {
+        pending_.clear();
+        pendingOffset_ = 0;
+    }
+    return count;
+}
+
+long HttpRequest::status() const
+{
+    long code = 0;
+    if (easy_)
+        curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+std::string HttpRequest::errorText() const
+{
+    if (!broken())
+        return {};
+    if (errorBuffer_[0] != '\0')
+        return errorBuffer_;
+    return curl_easy_strerror(result_);
+}
+
+std::size_t HttpRequest::onBody(char *data, std::size_t size, std::size_t count, void *self)
+{
+    auto *request = static_cast<HttpRequest *>(self);
+    request->headersDone_ = true;
+    request->pending_.append(data, size * count);
+    return size * count;
+}
+
+std::size_t HttpRequest::onHeader(char *data, std::size_t size, std::size_t count, void *self)
+{
+    auto *request = static_cast<HttpRequest *>(self);
+    const std::size_t length = size * count;
+    if (startsWithNoCase(data, length, "HTTP/"))
+        request->locationSeen_ = false;
+    else if (startsWithNoCase(data, length, "location:"))
+        request->locationSeen_ = true;
+    else if (length <= 2 && (data[0] == '\r' || data[0] == '\n')) {
+        // End of one response's headers. An informational response (1xx) or
+        // a redirect that libcurl is about to follow is not the final one.
+        const long code = request->status();
+        const bool redirect = code >= 300 && code < 400 && request->locationSeen_;
+        if (code >= 200 && !redirect)
+            request->headersDone_ = true;
+    }
+    return length;
+}
+
+} // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+
+// One GET request opened on an HttpSession. Opening returns once the response
+// headers have come back; the body is then pulled forward read by read.
+
+#include "CurlHandles.h"
+#include "HttpSession.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform
+{
+
+struct RequestOptions {
+    // Take the response from the network, not from a cache, and do not store
+    // it in one. libcurl keeps no URL cache, so both hold whatever their value.
+    bool reload = true;
+    bool noCacheWrite = true;
+    // Give the connection back to the session's pool for a later request
+    // instead of closing it after this one.
+    bool keepConnection = true;
+};
+
+class HttpRequest
+{
+public:
+    // Null when no response came: bad address, name not found, connection
+    // refused or timed out, TLS failure, refused redirect. The reason goes to
+    // errorText when given. Any HTTP status counts as a response.
+    static std::unique_ptr<HttpRequest> open(const HttpSession &session, const std::string &url,
+                                             const RequestOptions &options = {},
+                                             std::string *errorText = nullptr);
+    ~HttpRequest();
+    HttpRequest(const HttpRequest &) = delete;
+    HttpRequest &operator=(const HttpRequest &) = delete;
+
+    // Copies at most max bytes of the body into buffer and returns how many;
+    // 0 at the end of the body or once the transfer has failed.
+    std::size_t read(char *buffer, std::size_t max);
+
+    // HTTP status of the final response (after redirects).
+    long status() const;
+    // The whole body has arrived (the transfer ended without error).
+    bool completed() const { return finished_ && result_ == CURLE_OK; }
+    // The transfer ended with an error, before or after the headers.
+    bool broken() const { return finished_ && result_ != CURLE_OK; }
+    // Why the transfer failed; empty while it has not.
+    std::string errorText() const;
+
+private:
+    explicit HttpRequest(std::shared_ptr<SessionShared> session);
+    bool configure(const std::string &url, const RequestOptions &options);
+    // Lets libcurl move the transfer forward, waiting for the network when
+    // there is nothing to do yet.
+    void advance();
+    void fail(CURLcode result);
+    std::size_t pendingBytes() const { return pending_.size() - pendingOffset_; }
+
+    static std::size_t onBody(char *data, std::size_t size, std::size_t count, void *self);
+    static std::size_t onHeader(char *data, std::size_t size, std::size_t count, void *self);
+
+    // Declared in the order they must be released in reverse.
+    std::shared_ptr<SessionShared> session_;
+    MultiHandle multi_;
+    EasyHandle easy_;
+    std::unique_ptr<MultiAttachment> attachment_;
+
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+    std::string pending_;
+    std::size_t pendingOffset_ = 0;
+    bool locationSeen_ = false;
+    bool headersDone_ = false;
+    bool finished_ = false;
+    CURLcode result_ = CURLE_OK;
+};
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+// The root of HTTP work: who we say we are, how we reach the network and
+// which certificate authorities we trust. Requests are opened on a session.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform
+{
+
+enum class ProxyMode {
+    // The system's proxy settings. On Linux these are the http_proxy,
+    // https_proxy and no_proxy environment variables that libcurl reads.
+    System,
+    // No proxy, whatever the environment says.
+    Direct,
+};
+
+struct SessionShared;
+
+class HttpSession
+{
+public:
+    // Empty when libcurl cannot be set up. An empty caFile trusts the
+    // system's authorities; otherwise exactly those of that PEM file.
+    static std::optional<HttpSession> open(const std::string &agent, ProxyMode proxyMode,
+                                           const std::string &caFile = {});
+
+    const std::string &agent() const;
+    ProxyMode proxyMode() const;
+    const std::string &caFile() const;
+
+    // Shared with the requests opened on the session, which keep it alive.
+    const std::shared_ptr<SessionShared> &shared() const { return shared_; }
+
+private:
+    explicit HttpSession(std::shared_ptr<SessionShared> shared);
+
+    std::shared_ptr<SessionShared> shared_;
+};
+
+} // namespace platform
