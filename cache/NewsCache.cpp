@@ -1,0 +1,59 @@
+#include "NewsCache.h"
+
+#include "NewsCacheFormat.h"
+
+#include <FileSystem.h>
+#include <LauncherPaths.h>
+
+#include <utility>
+
+namespace cache
+{
+namespace
+{
+
+// Runs a file-system step, turning its failure into the cache's own error.
+template <typename Step> auto ReportingFailure(Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const platform::FileSystemError &error) {
+        throw NewsCacheError(error.what());
+    }
+}
+
+} // namespace
+
+NewsCache::NewsCache() : NewsCache(platform::LauncherFolder()) {}
+
+NewsCache::NewsCache(QString launcherFolder)
+    : launcherFolder_(std::move(launcherFolder)),
+      newsCachePath_(platform::NewsCachePathIn(launcherFolder_))
+{
+}
+
+void NewsCache::EnsureLauncherFolder() const
+{
+    if (platform::EntryExists(launcherFolder_))
+        return;
+    ReportingFailure([this] { platform::CreateFolderWithParents(launcherFolder_); });
+}
+
+bool NewsCache::NewsCacheExists() const
+{
+    return platform::OrdinaryFileExists(newsCachePath_);
+}
+
+QString NewsCache::ReadNewsCache() const
+{
+    return DecodeNewsCacheFile(
+        ReportingFailure([this] { return platform::ReadWholeFile(newsCachePath_); }));
+}
+
+void NewsCache::WriteNewsCache(const QString &text) const
+{
+    const QByteArray content = EncodeNewsCacheFile(text);
+    ReportingFailure([&] { platform::ReplaceFileAtomically(newsCachePath_, content); });
+}
+
+} // namespace cache

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "NewsCacheError.h"
+
+#include <QString>
+
+namespace cache
+{
+
+// The launcher's folder and the news cache file in it. Each operation opens
+// and closes the file within itself; failures throw NewsCacheError.
+class NewsCache
+{
+public:
+    // The platform's launcher folder.
+    NewsCache();
+    explicit NewsCache(QString launcherFolder);
+
+    const QString &LauncherFolder() const { return launcherFolder_; }
+    const QString &NewsCachePath() const { return newsCachePath_; }
+
+    // Creates the launcher folder and its parents when no entry of that name
+    // is there. An ordinary file of that name is left alone: the later write
+    // then fails.
+    void EnsureLauncherFolder() const;
+
+    // Whether the cache file is there as an ordinary file.
+    bool NewsCacheExists() const;
+
+    // The text the last WriteNewsCache wrote; a file of 0 bytes gives the
+    // empty text.
+    QString ReadNewsCache() const;
+
+    // Replaces the cache file with the text (UTF-8, then CR LF) in one atomic
+    // step: on failure the old file stays as it was.
+    void WriteNewsCache(const QString &text) const;
+
+private:
+    QString launcherFolder_;
+    QString newsCachePath_;
+};
+
+} // namespace cache

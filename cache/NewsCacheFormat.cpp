@@ -1,0 +1,37 @@
+#include "NewsCacheFormat.h"
+
+#include "Windows1252.h"
+
+#include <QStringDecoder>
+
+namespace cache
+{
+namespace
+{
+
+constexpr char LineEnd[] = "\r\n";
+
+} // namespace
+
+QByteArray EncodeNewsCacheFile(const QString &text)
+{
+    return text.toUtf8() + LineEnd;
+}
+
+QString DecodeNewsCacheFile(const QByteArray &content)
+{
+    QByteArray body = content;
+    if (body.endsWith(LineEnd))
+        body.chop(2);
+
+    // Stateless: an incomplete sequence at the end counts as an error.
+    // ConvertInitialBom: a leading byte-order mark is text like any other.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(body);
+    if (utf8.hasError())
+        return DecodeWindows1252(body);
+    return text;
+}
+
+} // namespace cache

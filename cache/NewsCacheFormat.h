@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace cache
+{
+
+// The bytes of a news cache file holding the text: the text in UTF-8, then
+// one CR LF.
+QByteArray EncodeNewsCacheFile(const QString &text);
+
+// The text held by a news cache file: its content less the one CR LF that ends
+// it (a file without it is taken whole). A file that is not valid UTF-8 was
+// written by an earlier version in Windows-1252 and is decoded as such.
+QString DecodeNewsCacheFile(const QByteArray &content);
+
+} // namespace cache
