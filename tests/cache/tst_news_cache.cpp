@@ -1,0 +1,292 @@
+// The news cache against real files in temporary folders.
+
+#include "WriteObstacles.h"
+
+#include <NewsCache.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+QByteArray FileContent(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<cannot open: " + file.errorString().toUtf8() + ">";
+    return file.readAll();
+}
+
+bool PutFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Every entry of a folder, hidden ones included.
+QStringList EntriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The message of the NewsCacheError the step throws; empty when it throws none.
+template <typename Step> QString FailureOf(Step step)
+{
+    try {
+        step();
+    } catch (const cache::NewsCacheError &error) {
+        // Shown in the log: it is the text the user would read.
+        qInfo("%s", error.what());
+        return QString::fromStdString(error.what());
+    }
+    return {};
+}
+
+QString LongText()
+{
+    QString text;
+    for (int line = 0; line < 5000; ++line)
+        text += QStringLiteral("Ligne %1, \"citée\" : été, hiver\r\n").arg(line);
+    return text;
+}
+
+} // namespace
+
+class TestNewsCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        root_.reset(new QTemporaryDir);
+        QVERIFY(root_->isValid());
+    }
+
+    void cleanup() { root_.reset(); }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("fileBytes");
+
+        QTest::newRow("one line") << "abc" << QByteArray("abc\r\n");
+        QTest::newRow("commas") << "a,b" << QByteArray("a,b\r\n");
+        QTest::newRow("several lines") << "line1\r\nline2" << QByteArray("line1\r\nline2\r\n");
+        QTest::newRow("ends in CR LF") << "abc\r\n" << QByteArray("abc\r\n\r\n");
+        QTest::newRow("quotes") << "\"Nouvelle carte\", dit-il, \"demain\""
+                                << QByteArray("\"Nouvelle carte\", dit-il, \"demain\"\r\n");
+        QTest::newRow("empty") << "" << QByteArray("\r\n");
+        QTest::newRow("offline text") << "Loading..\r\n" << QByteArray("Loading..\r\n\r\n");
+        QTest::newRow("accent") << "Mise à jour: é"
+                                << QByteArray("Mise \xC3\xA0 jour: \xC3\xA9\r\n");
+        QTest::newRow("blanks around") << "  a , b  " << QByteArray("  a , b  \r\n");
+        QTest::newRow("lone line feeds") << "a\nb\n" << QByteArray("a\nb\n\r\n");
+        QTest::newRow("long") << LongText() << LongText().toUtf8() + "\r\n";
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, fileBytes);
+
+        const cache::NewsCache newsCache(root_->filePath("launcher"));
+        newsCache.EnsureLauncherFolder();
+        QVERIFY(!newsCache.NewsCacheExists());
+
+        newsCache.WriteNewsCache(text);
+        QVERIFY(newsCache.NewsCacheExists());
+        QCOMPARE(FileContent(newsCache.NewsCachePath()), fileBytes);
+        QCOMPARE(newsCache.ReadNewsCache(), text);
+
+        // Writing again replaces the file whole, with nothing left beside it.
+        newsCache.WriteNewsCache(QStringLiteral("x"));
+        QCOMPARE(newsCache.ReadNewsCache(), QStringLiteral("x"));
+        QCOMPARE(EntriesOf(newsCache.LauncherFolder()), QStringList{"news.txt"});
+    }
+
+    void readsFilesOfEarlierVersions_data()
+    {
+        QTest::addColumn<QByteArray>("fileBytes");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("0 bytes") << QByteArray() << "";
+        QTest::newRow("Windows-1252 accents")
+            << QByteArray("Mise \xE0 jour de l'\xE9t\xE9\r\n") << "Mise à jour de l'été";
+        QTest::newRow("Windows-1252 0x80 to 0x9F")
+            << QByteArray("\x80 \x85 \x92\x93\x94 \x96\x97 \x99 \x9F \x81\x8D\x8F\x90\x9D\r\n")
+            << QString::fromUtf16(u"€ … ’“” –— ™ Ÿ \u0081\u008D\u008F\u0090\u009D");
+        QTest::newRow("commas and lines")
+            << QByteArray("Maintenance samedi, 14h\r\nRetour dimanche, 10h\r\n")
+            << "Maintenance samedi, 14h\r\nRetour dimanche, 10h";
+        QTest::newRow("quotes") << QByteArray("\"Nouvelle carte\", disponible\r\n")
+                                << "\"Nouvelle carte\", disponible";
+        QTest::newRow("quoted with commas, Windows-1252")
+            << QByteArray("\"Caf\xE9, th\xE9\"\r\n") << "\"Café, thé\"";
+        QTest::newRow("offline start") << QByteArray("Loading..\r\n\r\n") << "Loading..\r\n";
+        QTest::newRow("line end only") << QByteArray("\r\n") << "";
+        QTest::newRow("no final line end") << QByteArray("abc") << "abc";
+        QTest::newRow("final lone line feed") << QByteArray("abc\n") << "abc\n";
+        QTest::newRow("final lone carriage return") << QByteArray("abc\r") << "abc\r";
+        QTest::newRow("cut UTF-8 sequence") << QByteArray("caf\xC3\r\n") << "cafÃ";
+        QTest::newRow("overlong UTF-8") << QByteArray("\xC0\xAF\r\n") << "À¯";
+        QTest::newRow("NUL byte") << QByteArray("a\0b\r\n", 5) << QString::fromUtf16(u"a\0b", 3);
+    }
+
+    void readsFilesOfEarlierVersions()
+    {
+        QFETCH(QByteArray, fileBytes);
+        QFETCH(QString, text);
+
+        const cache::NewsCache newsCache(root_->path());
+        QVERIFY(PutFile(newsCache.NewsCachePath(), fileBytes));
+        QVERIFY(newsCache.NewsCacheExists());
+        QCOMPARE(newsCache.ReadNewsCache(), text);
+        // Reading changes nothing.
+        QCOMPARE(FileContent(newsCache.NewsCachePath()), fileBytes);
+    }
+
+    void createsTheFolderWithItsParents()
+    {
+        const cache::NewsCache newsCache(
+            root_->filePath("fresh/account/.cache/kestrelfen_launcher"));
+        newsCache.EnsureLauncherFolder();
+        QVERIFY(QFileInfo(newsCache.LauncherFolder()).isDir());
+        QVERIFY(!newsCache.NewsCacheExists());
+        newsCache.WriteNewsCache(QStringLiteral("première"));
+        QCOMPARE(newsCache.ReadNewsCache(), QStringLiteral("première"));
+    }
+
+    void leavesAnExistingFolderAlone()
+    {
+        const cache::NewsCache newsCache(root_->path());
+        QVERIFY(PutFile(newsCache.NewsCachePath(), "old\r\n"));
+        QVERIFY(PutFile(root_->filePath("other.txt"), "other"));
+        newsCache.EnsureLauncherFolder();
+        newsCache.EnsureLauncherFolder();
+        QCOMPARE(EntriesOf(root_->path()), (QStringList{"news.txt", "other.txt"}));
+        QCOMPARE(newsCache.ReadNewsCache(), QStringLiteral("old"));
+    }
+
+    void fileInPlaceOfTheFolder()
+    {
+        const QString folder = root_->filePath("kestrelfen_launcher");
+        QVERIFY(PutFile(folder, "a file"));
+        const cache::NewsCache newsCache(folder);
+
+        newsCache.EnsureLauncherFolder();
+        QVERIFY(QFileInfo(folder).isFile());
+        QCOMPARE(FileContent(folder), QByteArray("a file"));
+        QVERIFY(!newsCache.NewsCacheExists());
+
+        const QString failure = FailureOf([&] { newsCache.WriteNewsCache("news"); });
+        QVERIFY2(failure.contains(QDir::toNativeSeparators(newsCache.NewsCachePath())),
+                 qPrintable(failure));
+        QVERIFY2(failure.contains("Not a directory"), qPrintable(failure));
+        QCOMPARE(FileContent(folder), QByteArray("a file"));
+        QCOMPARE(EntriesOf(root_->path()), QStringList{"kestrelfen_launcher"});
+    }
+
+    void folderCannotBeCreated()
+    {
+        QVERIFY(PutFile(root_->filePath("home"), "not a folder"));
+        const cache::NewsCache newsCache(root_->filePath("home/.cache/kestrelfen_launcher"));
+
+        const QString failure = FailureOf([&] { newsCache.EnsureLauncherFolder(); });
+        QVERIFY2(failure.contains(QDir::toNativeSeparators(newsCache.LauncherFolder())),
+                 qPrintable(failure));
+        QVERIFY2(failure.contains("Not a directory"), qPrintable(failure));
+        QCOMPARE(FileContent(root_->filePath("home")), QByteArray("not a folder"));
+    }
+
+    void folderInPlaceOfTheFile()
+    {
+        const cache::NewsCache newsCache(root_->path());
+        QVERIFY(QDir(root_->path()).mkpath("news.txt"));
+        QVERIFY(PutFile(root_->filePath("news.txt/kept.txt"), "kept"));
+        const QString path = QDir::toNativeSeparators(newsCache.NewsCachePath());
+
+        QVERIFY(!newsCache.NewsCacheExists());
+        const QString readFailure = FailureOf([&] { newsCache.ReadNewsCache(); });
+        QVERIFY2(readFailure.contains(path), qPrintable(readFailure));
+        QVERIFY2(readFailure.contains("directory"), qPrintable(readFailure));
+
+        const QString writeFailure = FailureOf([&] { newsCache.WriteNewsCache("news"); });
+        QVERIFY2(writeFailure.contains(path), qPrintable(writeFailure));
+        QVERIFY2(writeFailure.contains("directory"), qPrintable(writeFailure));
+
+        QVERIFY(QFileInfo(newsCache.NewsCachePath()).isDir());
+        QCOMPARE(FileContent(root_->filePath("news.txt/kept.txt")), QByteArray("kept"));
+        QCOMPARE(EntriesOf(root_->path()), QStringList{"news.txt"});
+    }
+
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("obstacle");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("read-only file") << int(ReadOnly) << "not writable";
+        QTest::newRow("file size limit reached part-way") << int(SizeLimit) << "File too large";
+        QTest::newRow("full disk") << int(FullDisk) << "No space left on device";
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(int, obstacle);
+        QFETCH(QString, reason);
+
+        const QString folder = root_->filePath("kestrelfen_launcher");
+        QVERIFY(QDir().mkpath(folder));
+        ObstacleOrReason smallDisk;
+        if (obstacle == FullDisk) {
+            smallDisk = MountSmallFileSystem(folder, 64 * 1024);
+            if (!smallDisk.obstacle)
+                QSKIP(qPrintable(smallDisk.whyNot));
+        }
+        const cache::NewsCache newsCache(folder);
+        const QString oldNews = QStringLiteral("Anciennes nouvelles, \"gardées\"\r\nligne 2");
+        newsCache.WriteNewsCache(oldNews);
+        const QByteArray oldBytes = FileContent(newsCache.NewsCachePath());
+
+        // Much more than any of the obstacles lets through.
+        const QString newNews = LongText() + LongText();
+        QString failure;
+        {
+            ObstacleOrReason block;
+            if (obstacle == ReadOnly)
+                block = MakeFileReadOnly(newsCache.NewsCachePath());
+            else if (obstacle == SizeLimit)
+                block = LimitFileSize(4096);
+            if (obstacle != FullDisk && !block.obstacle)
+                QSKIP(qPrintable(block.whyNot));
+            failure = FailureOf([&] { newsCache.WriteNewsCache(newNews); });
+        }
+
+        QVERIFY2(!failure.isEmpty(), "the write did not fail");
+        QVERIFY2(failure.contains(QDir::toNativeSeparators(newsCache.NewsCachePath())),
+                 qPrintable(failure));
+        QVERIFY2(failure.contains(reason), qPrintable(failure));
+        QCOMPARE(FileContent(newsCache.NewsCachePath()), oldBytes);
+        QCOMPARE(newsCache.ReadNewsCache(), oldNews);
+        QCOMPARE(EntriesOf(folder), QStringList{"news.txt"});
+
+        // Once the obstacle is gone, the next write goes through.
+        if (obstacle != FullDisk) {
+            newsCache.WriteNewsCache(newNews);
+            QCOMPARE(newsCache.ReadNewsCache(), newNews);
+        }
+    }
+
+private:
+    enum Obstacle { ReadOnly, SizeLimit, FullDisk };
+
+    std::unique_ptr<QTemporaryDir> root_;
+};
+
+QTEST_GUILESS_MAIN(TestNewsCache)
+#include "tst_news_cache.moc"
