@@ -19,10 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LAUNCHER_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${LAUNCHER_COMMUNITY_HOST}")
-# dpkg-shlibdeps finds the linked libraries; Qt WebEngine's helper process
-# is a separate program that no library pulls in, so it is named here.
+# dpkg-shlibdeps computes Depends from the linked libraries (Qt WebEngine's
+# shlibs also bring in its helper process, libqt6webenginecore6-bin).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin")
 # xdg-open hands the game and web addresses to the desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # Builds and opens the launcher: installs the missing Debian packages,
 # configures and builds build/, then starts build/launcher/launcher. Without
 # a display it runs the launcher under Xvfb, saves a screenshot of its

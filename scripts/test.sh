@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # Runs every test: installs the missing Debian packages, configures and
 # builds build/, starts a virtual display for the tests that need one, runs
 # CTest, stops the display. Exits with CTest's status.
@@ -22,7 +23,7 @@ run_tests() {
 
 main() {
     ensure_debian_packages
-    configure_and_build "$build_dir"
+    configure_and_build "$build_dir" -DBUILD_TESTING=ON
     start_xvfb
     allow_webengine_as_root
     local status=0

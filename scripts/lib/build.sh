@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Configuring and building a build folder. Source it; do not run it.
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]: configures the project into

@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Shared by the scripts in scripts/: the repository's root, messages, and a
 # list of clean-up steps run once when the script exits, however it exits.
 # Source it; do not run it.
 
+# shellcheck disable=SC2034 # used by the scripts that source this file
 LAUNCHER_REPO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 say() { printf '%s: %s\n' "${0##*/}" "$*" >&2; }

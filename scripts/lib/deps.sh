@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Debian 12 packages needed to build, run and test the launcher, and
 # their installation. Source it; do not run it.
 

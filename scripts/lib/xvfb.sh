@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A virtual X display for headless machines. Source it; do not run it.
 
 # start_xvfb: starts Xvfb on a free display, waits (bounded) until it
