@@ -1,6 +1,6 @@
 #include "BodyText.h"
 
-#include "Windows1252.h"
+#include <Windows1252.h>
 
 #include <QByteArrayView>
 #include <QStringDecoder>
@@ -24,7 +24,13 @@ QString takeBodyText(BodyBytes &body)
     QChar *out = start;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     for (std::string &block : blocks) {
-        out = utf8 ? decoder.appendToBuffer(out, block) : appendWindows1252(out, block);
+        if (utf8) {
+            out = decoder.appendToBuffer(out, block);
+        } else {
+            const QString part = cache::DecodeWindows1252(
+                QByteArray::fromRawData(block.data(), static_cast<qsizetype>(block.size())));
+            out = std::copy(part.cbegin(), part.cend(), out);
+        }
         std::string().swap(block);
     }
     text.truncate(out - start);
