@@ -4,8 +4,12 @@
 #include "AppConfig.h"
 #include "TabColours.h"
 
-Form1::Form1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Form1>())
+Form1::Form1(QWidget *parent)
+    : platform::FormWindow(parent), ui(std::make_unique<Ui::Form1>()), Timer1(this)
 {
+    // The pictures are compiled into this library; a static library's
+    // resources must be registered by hand.
+    Q_INIT_RESOURCE(launcher);
     ui->setupUi(this);
     // The provider's address is a build setting, so the form description
     // cannot carry it.

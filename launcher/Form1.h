@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FormTimer.h"
+#include "FormWindow.h"
 
-#include <QWidget>
 #include <memory>
 
 namespace Ui {
@@ -12,7 +12,7 @@ class Form1;
 // The launcher's one window. Its controls and their design-time values come
 // from Form1.ui; the event procedures below are all of its behaviour, and
 // they keep every piece of state in the controls' own properties.
-class Form1 : public QWidget
+class Form1 : public platform::FormWindow
 {
     Q_OBJECT
 
