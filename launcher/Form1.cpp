@@ -2,6 +2,7 @@
 #include "ui_Form1.h"
 
 #include "AppConfig.h"
+#include "Application.h"
 #include "TabColours.h"
 
 Form1::Form1(QWidget *parent)
@@ -21,6 +22,12 @@ Form1::Form1(QWidget *parent)
 }
 
 Form1::~Form1() = default;
+
+void Form1::loadAndShow()
+{
+    Form_Load();
+    platform::showCentred(*this);
+}
 
 void Form1::Label1_Click()
 {

@@ -20,7 +20,14 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
+    // Runs the startup sequence, then shows the window centred.
+    void loadAndShow();
+
 private slots:
+    // Play and web links.
+    void Label3_Click();
+    void Label5_Click();
+    void Label8_Click();
     // Tab bar.
     void Label1_Click();
     void Label2_Click();
@@ -29,6 +36,8 @@ private slots:
     void Timer1_Timer();
 
 private:
+    void Form_Load();
+
     std::unique_ptr<Ui::Form1> ui;
     platform::FormTimer Timer1;
 };

@@ -17,12 +17,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(app::Major).arg(app::Minor).arg(app::Revision));
     setDesktopFileName(QStringLiteral("tolvern-launcher"));
-    // The form asks for "MS Sans Serif"; where it is missing, the nearest
-    // common sans-serif faces stand in, then the platform's default.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                                QStringLiteral("Sans Serif")});
+    installFontSubstitutes();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
@@ -34,6 +29,16 @@ bool Application::notify(QObject *receiver, QEvent *event)
         exit(1);
     }
     return false;
+}
+
+void installFontSubstitutes()
+{
+    // The hint line of the status page is measured for these metrics; the
+    // platform's sans-serif comes last.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                                QStringLiteral("Sans Serif")});
 }
 
 void reportRunTimeError(const QString &message)

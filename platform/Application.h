@@ -16,6 +16,10 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// Lets the form's font, "MS Sans Serif", fall back to faces of the same
+// metrics where it is missing.
+void installFontSubstitutes();
+
 // Tells the user about an error that ends the launcher.
 void reportRunTimeError(const QString &message);
 

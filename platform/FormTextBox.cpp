@@ -13,6 +13,13 @@ FormTextBox::FormTextBox(QWidget *parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+void FormTextBox::setDesignText(const QString &text)
+{
+    QString withCrLf = text;
+    withCrLf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    setText(withCrLf);
+}
+
 void FormTextBox::setText(const QString &text)
 {
     m_text = text;

@@ -14,6 +14,7 @@ class FormTextBox : public QPlainTextEdit
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
+    Q_PROPERTY(QString designText READ text WRITE setDesignText)
     Q_PROPERTY(uint backColor READ backColor WRITE setBackColor)
     Q_PROPERTY(uint foreColor READ foreColor WRITE setForeColor)
     Q_PROPERTY(double fontPointSize READ fontPointSize WRITE setFontPointSize)
@@ -23,6 +24,9 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString &text);
+    // Form descriptions cannot carry a CR, so their text comes with LF line
+    // ends and is stored with the text box's own, CR LF.
+    void setDesignText(const QString &text);
     uint backColor() const { return m_colours.back(); }
     void setBackColor(uint colour) { m_colours.setBack(colour); }
     uint foreColor() const { return m_colours.fore(); }

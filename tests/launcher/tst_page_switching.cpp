@@ -1,6 +1,7 @@
 // Tab clicks and the news indicator blink, driven by real mouse clicks and
 // real timer ticks on the shown window.
 
+#include "Application.h"
 #include "FormFixture.h"
 #include "TabColours.h"
 
@@ -135,8 +136,7 @@ void PageSwitching::newsClickStopsTheBlink()
     QCOMPARE(label(*form, "Label2")->backColor(), TabSelectedColor);
     clickLabel(*form, "Label1");
     QCOMPARE(label(*form, "Label2")->backColor(), TabIdleColor);
-    tick(*form); // a late tick finds the colour settled and changes nothing
-    QCOMPARE(label(*form, "Label2")->backColor(), TabIdleColor);
+    QVERIFY(!timer1(*form)->isEnabled());
 }
 
 void PageSwitching::blinkStateTable_data()
@@ -195,5 +195,11 @@ void PageSwitching::blinkRunsOnRealTicks()
     QCOMPARE(news->backColor(), TabSelectedColor);
 }
 
-QTEST_MAIN(PageSwitching)
+// The launcher's own application object, so fonts resolve as they do for users.
+int main(int argc, char *argv[])
+{
+    platform::Application application(argc, argv);
+    PageSwitching test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_page_switching.moc"

@@ -1,0 +1,74 @@
+// Form_Load: what the launcher does once, before its window is first shown.
+
+#include "Form1.h"
+#include "ui_Form1.h"
+
+#include "AppConfig.h"
+#include "HttpRequest.h"
+#include "HttpSession.h"
+#include "NewsCache.h"
+#include "UrlSource.h"
+
+#include <QDebug>
+
+namespace {
+
+// The news cache only decides whether the News tab blinks: trouble with it
+// is told on standard error and never stops the launcher.
+template <typename Operation> bool tryCache(Operation operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const cache::NewsCacheError &error) {
+        qWarning().noquote() << "News cache:" << error.what();
+        return false;
+    }
+}
+
+// Whether the network answers at all: any HTTP status will do, the body is
+// never read. The session and the request are closed when this returns.
+bool probeSucceeds()
+{
+    const auto session = platform::HttpSession::open(app::Title, platform::ProxyMode::System,
+                                                     app::CaFile);
+    if (!session)
+        return false;
+    platform::RequestOptions options;
+    options.reload = true;
+    options.noCacheWrite = true;
+    options.keepConnection = true;
+    return platform::HttpRequest::open(*session, app::ProbeURL, options) != nullptr;
+}
+
+} // namespace
+
+void Form1::Form_Load()
+{
+    setWindowTitle(windowTitle() +
+                   QStringLiteral(" v%1.%2.%3").arg(app::Major).arg(app::Minor).arg(app::Revision));
+
+    const cache::NewsCache newsCache;
+    tryCache([&] { newsCache.EnsureLauncherFolder(); });
+
+    // Without news there is nothing to compare or to remember: the text box
+    // keeps its design-time text and the cache file stays as it was.
+    if (probeSucceeds()) {
+        const web::FetchResult news = web::URLSource(QString::fromUtf8(app::NewsFeedURL));
+        if (news.succeeded) {
+            ui->Text1->setText(news.text);
+            tryCache([&] {
+                if (newsCache.NewsCacheExists())
+                    ui->Label4->setText(newsCache.ReadNewsCache());
+            });
+            if (ui->Text1->text() != ui->Label4->text())
+                Timer1.setEnabled(true);
+            tryCache([&] { newsCache.WriteNewsCache(ui->Text1->text()); });
+        } else {
+            qWarning().noquote() << "News feed:" << news.errorText;
+        }
+    }
+
+    ui->WebBrowser1->clearHttpCache();
+    ui->WebBrowser1->setUrl(QUrl(QString::fromUtf8(app::StatusPageURL)));
+}
