@@ -1,0 +1,323 @@
+// The libcurl layer against real servers on 127.0.0.1: reads, statuses,
+// failures, proxies, connection reuse, and that every handle is released.
+
+#include <CurlHandles.h>
+#include <HttpRequest.h>
+#include <HttpSession.h>
+
+#include <LocalSite.h>
+#include <LoopbackProxy.h>
+#include <NetworkFaults.h>
+#include <RawServer.h>
+#include <TemporaryCa.h>
+#include <TestSites.h>
+
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using platform::HttpRequest;
+using platform::HttpSession;
+using platform::ProxyMode;
+using namespace testsupport;
+
+namespace
+{
+
+struct Body {
+    QByteArray bytes;
+    int largestRead = 0;
+    int reads = 0;
+};
+
+// Reads until a read delivers 0, at most 256 bytes at a time.
+Body readAll(HttpRequest &request)
+{
+    Body body;
+    char buffer[256];
+    for (std::size_t count = 1; count > 0;) {
+        count = request.read(buffer, sizeof buffer);
+        body.bytes.append(buffer, static_cast<qsizetype>(count));
+        body.largestRead = std::max(body.largestRead, static_cast<int>(count));
+        ++body.reads;
+    }
+    return body;
+}
+
+// Answers each request on the connection with "ok", keeping it open.
+RawServer::Handler keepAliveOk()
+{
+    return [](RawConnection &connection) {
+        while (!connection.readRequest().empty())
+            connection.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    };
+}
+
+} // namespace
+
+class HttpRequestTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryCa> ca_;
+    std::unique_ptr<TemporaryCa> otherCa_;
+    std::unique_ptr<LocalSite> http_;
+    std::unique_ptr<LocalSite> https_;
+
+    QString siteUrl(const QString &site, const QString &path) const
+    {
+        return (site == QLatin1String("https") ? https_ : http_)->url(path);
+    }
+    HttpSession session(ProxyMode mode = ProxyMode::Direct, const QString &caFile = {}) const
+    {
+        std::optional<HttpSession> opened = HttpSession::open(
+            "tests", mode, (caFile.isNull() ? ca_->caFile() : caFile).toStdString());
+        if (!opened)
+            qFatal("no HTTP session");
+        return *opened;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ca_ = std::make_unique<TemporaryCa>();
+        otherCa_ = std::make_unique<TemporaryCa>();
+        QVERIFY(ca_->isValid() && otherCa_->isValid());
+        http_ = std::make_unique<LocalSite>();
+        https_ = std::make_unique<LocalSite>(ca_.get());
+        addTestRoutes(*http_);
+        addTestRoutes(*https_);
+        QVERIFY(http_->start());
+        QVERIFY(https_->start());
+    }
+
+    // Whatever a test did, nothing it opened is left open.
+    void cleanup() { QCOMPARE(platform::liveCurlHandles(), 0); }
+
+    void handlesAreCounted()
+    {
+        {
+            const HttpSession opened = session();
+            QCOMPARE(platform::liveCurlHandles(), 1);
+            const auto request = HttpRequest::open(opened, https_->url("/bytes/5").toStdString());
+            QVERIFY(request);
+            QCOMPARE(platform::liveCurlHandles(), 3);
+        }
+        QCOMPARE(platform::liveCurlHandles(), 0);
+    }
+
+    void bodyComesBackExact_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("expectedReads");
+        for (const char *site : {"http", "https"}) {
+            for (const int size : {0, 5, 256, 600})
+                QTest::addRow("%s %d bytes", site, size)
+                    << QString::fromLatin1(site) << size << (size + 255) / 256 + 1;
+            // A large body arrives in pieces; only the bound on each read holds.
+            QTest::addRow("%s 1 MiB", site) << QString::fromLatin1(site) << (1 << 20) << -1;
+        }
+    }
+    void bodyComesBackExact()
+    {
+        QFETCH(QString, site);
+        QFETCH(int, size);
+        QFETCH(int, expectedReads);
+        const auto request = HttpRequest::open(
+            session(), siteUrl(site, QStringLiteral("/bytes/%1").arg(size)).toStdString());
+        QVERIFY(request);
+        QCOMPARE(request->status(), 200L);
+        const Body body = readAll(*request);
+        QCOMPARE(body.bytes, patternBytes(size));
+        QVERIFY(body.largestRead <= 256);
+        if (expectedReads > 0)
+            QCOMPARE(body.reads, expectedReads);
+        QVERIFY(request->completed());
+        QVERIFY(!request->broken());
+        QCOMPARE(request->errorText(), std::string());
+        QCOMPARE(request->read(nullptr, 0), std::size_t(0));
+    }
+
+    void anyStatusIsAResponse_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("200") << 200;
+        QTest::newRow("404") << 404;
+        QTest::newRow("500") << 500;
+    }
+    void anyStatusIsAResponse()
+    {
+        QFETCH(int, status);
+        const auto request = HttpRequest::open(
+            session(), https_->url(QStringLiteral("/status/%1").arg(status)).toStdString());
+        QVERIFY(request);
+        QCOMPARE(request->status(), long(status));
+        QCOMPARE(readAll(*request).bytes, "status " + QByteArray::number(status));
+        QVERIFY(request->completed());
+    }
+
+    void redirectsAreFollowedOnlyUpwards_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("http to https") << "http"
+                                       << "https";
+        QTest::newRow("https to https") << "https"
+                                        << "https";
+        QTest::newRow("http to http") << "http"
+                                      << "http";
+    }
+    void redirectsAreFollowedOnlyUpwards()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const QString target = siteUrl(to, QStringLiteral("/bytes/5"));
+        const QString url = siteUrl(from, QStringLiteral("/redirect?to=") +
+                                              QString::fromLatin1(QUrl::toPercentEncoding(target)));
+        const auto request = HttpRequest::open(session(), url.toStdString());
+        QVERIFY(request);
+        QCOMPARE(request->status(), 200L);
+        QCOMPARE(readAll(*request).bytes, patternBytes(5));
+    }
+
+    void noResponseMeansNoRequest_data()
+    {
+        // The fault, and a piece of libcurl's explanation that names it.
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused port") << "refused"
+                                      << "Couldn't connect";
+        QTest::newRow("unresolvable name") << "unresolvable"
+                                           << "resolve host";
+        QTest::newRow("malformed address") << "malformed"
+                                           << "bad/illegal format";
+        QTest::newRow("certificate of another authority") << "untrusted"
+                                                          << "certificate";
+        QTest::newRow("https to http redirect") << "downgrade"
+                                                << "\"http\" not supported";
+        QTest::newRow("more than 10 redirects") << "loop"
+                                                << "Maximum (10) redirects";
+        QTest::newRow("closed without a response") << "closed"
+                                                   << "Empty reply";
+        QTest::newRow("accepted, never answers") << "silent"
+                                                 << "too slow";
+    }
+    void noResponseMeansNoRequest()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        RefusingPort refusing;
+        RawServer closing([](RawConnection &connection) { connection.readRequest(); });
+        RawServer silent(neverAnswers());
+        QVERIFY(closing.start() && silent.start());
+        QString caFile = ca_->caFile();
+        QString url;
+        if (fault == QLatin1String("refused"))
+            url = QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port());
+        else if (fault == QLatin1String("unresolvable"))
+            url = QStringLiteral("http://no-such-host.invalid/");
+        else if (fault == QLatin1String("malformed"))
+            url = QStringLiteral("http://127.0.0.1:99999/");
+        else if (fault == QLatin1String("untrusted")) {
+            url = https_->url("/bytes/5");
+            caFile = otherCa_->caFile();
+        } else if (fault == QLatin1String("downgrade"))
+            url = https_->url("/redirect?to=" +
+                              QString::fromLatin1(QUrl::toPercentEncoding(http_->url("/bytes/5"))));
+        else if (fault == QLatin1String("loop"))
+            url = http_->url("/loop");
+        else if (fault == QLatin1String("closed"))
+            url = closing.url("/");
+        else
+            url = silent.url("/");
+        std::string error;
+        const auto request =
+            HttpRequest::open(session(ProxyMode::Direct, caFile), url.toStdString(), {}, &error);
+        QVERIFY(!request);
+        QVERIFY2(QString::fromStdString(error).contains(reason), error.c_str());
+        QCOMPARE(platform::liveCurlHandles(), 0);
+    }
+
+    void bodyCutShortIsBroken()
+    {
+        RawServer server(cutShort(patternBytes(300), 1000));
+        QVERIFY(server.start());
+        const auto request = HttpRequest::open(session(), server.url("/").toStdString());
+        QVERIFY(request);
+        QCOMPARE(request->status(), 200L);
+        QCOMPARE(readAll(*request).bytes, patternBytes(300));
+        QVERIFY(request->broken());
+        QVERIFY(!request->completed());
+        QVERIFY(!request->errorText().empty());
+    }
+
+    void agentReachesServer()
+    {
+        const auto opened = HttpSession::open("vb wininet", ProxyMode::Direct);
+        QVERIFY(opened);
+        const auto request = HttpRequest::open(*opened, http_->url("/agent").toStdString());
+        QVERIFY(request);
+        QCOMPARE(readAll(*request).bytes, QByteArray("vb wininet"));
+    }
+
+    void proxyFollowsTheMode_data()
+    {
+        QTest::addColumn<ProxyMode>("mode");
+        QTest::addColumn<bool>("viaProxy");
+        QTest::newRow("system settings use http_proxy") << ProxyMode::System << true;
+        QTest::newRow("direct ignores http_proxy") << ProxyMode::Direct << false;
+    }
+    void proxyFollowsTheMode()
+    {
+        QFETCH(ProxyMode, mode);
+        QFETCH(bool, viaProxy);
+        LoopbackProxy proxy;
+        QVERIFY(proxy.start());
+        const EnvironmentOverride httpProxy("http_proxy", proxy.url().toLatin1());
+        const EnvironmentOverride noProxy("no_proxy", QByteArray());
+        const EnvironmentOverride noProxyUpper("NO_PROXY", QByteArray());
+        const QString url = http_->url("/bytes/5");
+        const auto request = HttpRequest::open(session(mode), url.toStdString());
+        QVERIFY(request);
+        const QByteArray body = readAll(*request).bytes;
+        if (viaProxy) {
+            QCOMPARE(body, QByteArray("via proxy"));
+            QCOMPARE(proxy.requestLines().size(), std::size_t(1));
+            QCOMPARE(QString::fromStdString(proxy.requestLines().front()),
+                     "GET " + url + " HTTP/1.1");
+        } else {
+            QCOMPARE(body, patternBytes(5));
+            QVERIFY(proxy.requestLines().empty());
+        }
+    }
+
+    void keptConnectionServesTheNextRequest_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("kept") << true << 1;
+        QTest::newRow("not kept") << false << 2;
+    }
+    void keptConnectionServesTheNextRequest()
+    {
+        QFETCH(bool, keep);
+        QFETCH(int, connections);
+        RawServer server(keepAliveOk());
+        QVERIFY(server.start());
+        const HttpSession opened = session();
+        platform::RequestOptions options;
+        options.keepConnection = keep;
+        for (int i = 0; i < 2; ++i) {
+            const auto request = HttpRequest::open(opened, server.url("/").toStdString(), options);
+            QVERIFY(request);
+            QCOMPARE(readAll(*request).bytes, QByteArray("ok"));
+        }
+        QCOMPARE(server.connections(), connections);
+    }
+};
+
+QTEST_GUILESS_MAIN(HttpRequestTest)
+#include "tst_http_request.moc"

@@ -1,0 +1,64 @@
+#include "NetworkFaults.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport
+{
+
+RawServer::Handler neverAnswers()
+{
+    return [](RawConnection &connection) {
+        connection.readRequest();
+        connection.holdUntilStopped();
+    };
+}
+
+RawServer::Handler cutShort(const QByteArray &sent, int announcedLength)
+{
+    return [sent, announcedLength](RawConnection &connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                         std::to_string(announcedLength) + "\r\n\r\n");
+        connection.write(sent.toStdString());
+    };
+}
+
+RefusingPort::RefusingPort() : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ >= 0 &&
+        bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port_ = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort()
+{
+    if (socket_ >= 0)
+        close(socket_);
+}
+
+EnvironmentOverride::EnvironmentOverride(const char *name, const QByteArray &value)
+    : name_(name), hadValue_(qEnvironmentVariableIsSet(name)), oldValue_(qgetenv(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+EnvironmentOverride::~EnvironmentOverride()
+{
+    if (hadValue_)
+        qputenv(name_, oldValue_);
+    else
+        qunsetenv(name_);
+}
+
+} // namespace testsupport
