@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""A local community site for demo and end-to-end runs of the launcher.
+
+It serves, on 127.0.0.1 only:
+  - https://127.0.0.1:HTTPS_PORT/feed.txt and /status.html, with a server
+    certificate signed by a certificate authority made at start in STATE_DIR
+    (STATE_DIR/ca.pem is the file a demo build trusts);
+  - http://127.0.0.1:HTTP_PORT/, the connectivity probe page.
+
+Faults for tests: --feed-status 404 answers the feed with that status,
+--hang accepts HTTPS connections and never answers, --no-probe leaves the
+probe port closed. The site runs until it gets SIGTERM or SIGINT.
+"""
+
+import argparse
+import http.server
+import os
+import pathlib
+import signal
+import socket
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def make_certificates(state_dir: pathlib.Path) -> None:
+    """A fresh CA and a server certificate for 127.0.0.1 signed by it."""
+    state_dir.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory() as scratch:
+        scratch = pathlib.Path(scratch)
+        ca_key = scratch / "ca.key"
+        server_csr = scratch / "server.csr"
+        extensions = scratch / "server.ext"
+        extensions.write_text(
+            "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+            "basicConstraints=CA:FALSE\n"
+            "keyUsage=digitalSignature,keyEncipherment\n"
+            "extendedKeyUsage=serverAuth\n")
+
+        def openssl(*args):
+            subprocess.run(["openssl", *args], check=True, capture_output=True)
+
+        openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                "-subj", "/CN=TOLVERN demo CA", "-keyout", str(ca_key),
+                "-out", str(state_dir / "ca.pem"))
+        openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
+                "-keyout", str(state_dir / "server.key"), "-out", str(server_csr))
+        openssl("x509", "-req", "-in", str(server_csr), "-CA", str(state_dir / "ca.pem"),
+                "-CAkey", str(ca_key), "-CAcreateserial", "-days", "2",
+                "-extfile", str(extensions), "-out", str(state_dir / "server.pem"))
+        os.chmod(state_dir / "server.key", 0o600)
+
+
+class SiteHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    routes: dict = {}
+    feed_status = 200
+    log_path = None
+
+    def do_GET(self):
+        path = self.path.split("?", 1)[0]
+        self._log(path)
+        body, content_type = self.routes.get(path, (None, None))
+        status = 200
+        if body is None:
+            status, body, content_type = 404, b"Not found\n", "text/plain; charset=utf-8"
+        elif path == "/feed.txt" and self.feed_status != 200:
+            status, body = self.feed_status, b"Error page of the site\n"
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def _log(self, path):
+        if self.log_path:
+            with open(self.log_path, "a", encoding="utf-8") as log:
+                log.write(f"{self.server.server_port} {path} {self.headers.get('User-Agent', '')}\n")
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(server):
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+
+
+def hang_forever(port):
+    """Accepts connections and never answers them."""
+    listener = socket.create_server(("127.0.0.1", port))
+    held = []
+
+    def accept():
+        while True:
+            connection, _ = listener.accept()
+            held.append(connection)
+
+    threading.Thread(target=accept, daemon=True).start()
+    return listener
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--state-dir", required=True, type=pathlib.Path)
+    parser.add_argument("--https-port", type=int, default=48443)
+    parser.add_argument("--http-port", type=int, default=48080)
+    parser.add_argument("--feed", type=pathlib.Path, default=HERE / "feed.txt")
+    parser.add_argument("--status-page", type=pathlib.Path, default=HERE / "status.html")
+    parser.add_argument("--feed-status", type=int, default=200)
+    parser.add_argument("--hang", action="store_true")
+    parser.add_argument("--no-probe", action="store_true")
+    parser.add_argument("--certificates-only", action="store_true",
+                        help="make the CA and server certificate, then exit")
+    parser.add_argument("--log", type=pathlib.Path, help="append each request here")
+    args = parser.parse_args()
+
+    make_certificates(args.state_dir)
+    if args.certificates_only:
+        return 0
+
+    SiteHandler.routes = {
+        "/feed.txt": (args.feed.read_bytes(), "text/plain; charset=utf-8"),
+        "/status.html": (args.status_page.read_bytes(), "text/html; charset=utf-8"),
+        "/": (b"TOLVERN Sandbox\n", "text/plain; charset=utf-8"),
+    }
+    SiteHandler.feed_status = args.feed_status
+    SiteHandler.log_path = args.log
+
+    if args.hang:
+        hang_forever(args.https_port)
+    else:
+        https = http.server.ThreadingHTTPServer(("127.0.0.1", args.https_port), SiteHandler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.state_dir / "server.pem", args.state_dir / "server.key")
+        https.socket = context.wrap_socket(https.socket, server_side=True)
+        serve(https)
+    if not args.no_probe:
+        serve(http.server.ThreadingHTTPServer(("127.0.0.1", args.http_port), SiteHandler))
+
+    print(f"demo site: https://127.0.0.1:{args.https_port}/ (probe http://127.0.0.1:{args.http_port}/)",
+          flush=True)
+    stop = threading.Event()
+    for signum in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(signum, lambda *_: stop.set())
+    stop.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
