@@ -1,0 +1,204 @@
+// URLSource against real servers on 127.0.0.1: the text that comes back and
+// whether the fetch says it succeeded.
+
+#include <UrlSource.h>
+
+#include <CurlHandles.h>
+#include <LocalSite.h>
+#include <LoopbackProxy.h>
+#include <NetworkFaults.h>
+#include <RawServer.h>
+#include <TemporaryCa.h>
+#include <TestSites.h>
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace testsupport;
+
+namespace
+{
+
+// Counts the events it receives.
+class EventCounter : public QObject
+{
+public:
+    int events = 0;
+    bool event(QEvent *) override
+    {
+        ++events;
+        return true;
+    }
+};
+
+} // namespace
+
+class UrlSourceTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryCa> ca_;
+    std::unique_ptr<TemporaryCa> otherCa_;
+    std::unique_ptr<LocalSite> http_;
+    std::unique_ptr<LocalSite> https_;
+
+    web::FetchResult fetch(const QString &url) const { return web::URLSource(url, ca_->caFile()); }
+    QString echoUrl(const QByteArray &bytes) const
+    {
+        return https_->url("/echo?hex=" + QString::fromLatin1(bytes.toHex()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ca_ = std::make_unique<TemporaryCa>();
+        otherCa_ = std::make_unique<TemporaryCa>();
+        QVERIFY(ca_->isValid() && otherCa_->isValid());
+        http_ = std::make_unique<LocalSite>();
+        https_ = std::make_unique<LocalSite>(ca_.get());
+        addTestRoutes(*http_);
+        addTestRoutes(*https_);
+        QVERIFY(http_->start());
+        QVERIFY(https_->start());
+    }
+
+    void cleanup() { QCOMPARE(platform::liveCurlHandles(), 0); }
+
+    void bodyComesBackExact_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : {0, 5, 256, 600, 1000000})
+            QTest::addRow("%d bytes", size) << size;
+    }
+    void bodyComesBackExact()
+    {
+        QFETCH(int, size);
+        const web::FetchResult result = fetch(https_->url(QStringLiteral("/bytes/%1").arg(size)));
+        QVERIFY2(result.succeeded, qPrintable(result.errorText));
+        QCOMPARE(result.text, QString::fromLatin1(patternBytes(size)));
+        QVERIFY(result.errorText.isEmpty());
+    }
+
+    void bytesBecomeText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utf-8 e acute") << QByteArray("\xC3\xA9t\xC3\xA9") << QStringLiteral("été");
+        QTest::newRow("windows-1252 e acute") << QByteArray("\xE9t\xE9") << QStringLiteral("été");
+        QTest::newRow("windows-1252 euro") << QByteArray("5 \x80") << QStringLiteral("5 €");
+        QTest::newRow("byte-order mark, zero byte, line ends")
+            << QByteArray("\xEF\xBB\xBF"
+                          "a\0\r\n ",
+                          8)
+            << QStringView(u"\uFEFFa\0\r\n ", 6).toString();
+        QTest::newRow("utf-8 across two reads")
+            << QByteArray(255, 'x') + "\xC3\xA9" << QString(255, u'x') + QStringLiteral("é");
+    }
+    void bytesBecomeText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const web::FetchResult result = fetch(echoUrl(bytes));
+        QVERIFY(result.succeeded);
+        QCOMPARE(result.text, text);
+    }
+
+    void failureIsReported_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("404 keeps its page") << "404"
+                                            << "status 404";
+        QTest::newRow("500 keeps its page") << "500"
+                                            << "status 500";
+        QTest::newRow("body cut short keeps the part")
+            << "cut" << QString::fromLatin1(patternBytes(300));
+        QTest::newRow("refused port") << "refused" << QString();
+        QTest::newRow("unresolvable name") << "unresolvable" << QString();
+        QTest::newRow("certificate of another authority") << "untrusted" << QString();
+        QTest::newRow("https to http redirect") << "downgrade" << QString();
+        QTest::newRow("accepted, never answers") << "silent" << QString();
+    }
+    void failureIsReported()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, text);
+        RefusingPort refusing;
+        RawServer cut(cutShort(patternBytes(300), 1000));
+        RawServer silent(neverAnswers());
+        QVERIFY(cut.start() && silent.start());
+        web::FetchResult result;
+        if (fault == QLatin1String("404") || fault == QLatin1String("500"))
+            result = fetch(https_->url("/status/" + fault));
+        else if (fault == QLatin1String("cut"))
+            result = fetch(cut.url("/"));
+        else if (fault == QLatin1String("refused"))
+            result = fetch(QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port()));
+        else if (fault == QLatin1String("unresolvable"))
+            result = fetch(QStringLiteral("https://no-such-host.invalid/feed.txt"));
+        else if (fault == QLatin1String("untrusted"))
+            result = web::URLSource(https_->url("/bytes/5"), otherCa_->caFile());
+        else if (fault == QLatin1String("downgrade"))
+            result = fetch(
+                https_->url("/redirect?to=" +
+                            QString::fromLatin1(QUrl::toPercentEncoding(http_->url("/bytes/5")))));
+        else
+            result = fetch(silent.url("/"));
+        QVERIFY(!result.succeeded);
+        QVERIFY(!result.errorText.isEmpty());
+        QCOMPARE(result.text, text);
+    }
+
+    void emptyNewsIsSuccess()
+    {
+        const web::FetchResult result = fetch(https_->url("/bytes/0"));
+        QVERIFY(result.succeeded);
+        QVERIFY(result.text.isEmpty());
+    }
+
+    void agentIsVbWininet()
+    {
+        QCOMPARE(fetch(https_->url("/agent")).text, QStringLiteral("vb wininet"));
+    }
+
+    void proxyInEnvironmentIsIgnored()
+    {
+        LoopbackProxy proxy;
+        QVERIFY(proxy.start());
+        const EnvironmentOverride httpProxy("http_proxy", proxy.url().toLatin1());
+        const EnvironmentOverride httpsProxy("https_proxy", proxy.url().toLatin1());
+        const EnvironmentOverride noProxy("no_proxy", QByteArray());
+        const web::FetchResult result = fetch(http_->url("/bytes/5"));
+        QVERIFY(result.succeeded);
+        QCOMPARE(result.text, QStringLiteral("abcde"));
+        QVERIFY(proxy.requestLines().empty());
+    }
+
+    // A waiting event stands for waiting input: it is served between reads,
+    // never when a single read ends the body.
+    void waitingEventsServedBetweenReads_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("served");
+        QTest::newRow("empty body: one read") << 0 << 0;
+        QTest::newRow("600 bytes: reads in a loop") << 600 << 1;
+    }
+    void waitingEventsServedBetweenReads()
+    {
+        QFETCH(int, size);
+        QFETCH(int, served);
+        EventCounter counter;
+        QCoreApplication::processEvents();
+        QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+        const web::FetchResult result = fetch(https_->url(QStringLiteral("/bytes/%1").arg(size)));
+        QVERIFY(result.succeeded);
+        QCOMPARE(counter.events, served);
+        QCoreApplication::sendPostedEvents(&counter);
+        QCOMPARE(counter.events, 1);
+    }
+};
+
+QTEST_MAIN(UrlSourceTest)
+#include "tst_url_source.moc"
