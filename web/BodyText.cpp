@@ -7,8 +7,28 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace web
 {
+namespace
+{
+
+// Gives a decoded block's memory back to the system at once, so that the
+// bytes and the text are never both held whole. glibc serves blocks of this
+// size from its heap once a few have been freed, and keeps freed heap memory
+// unless asked to trim it.
+void releaseBlock(std::string &block)
+{
+    std::string().swap(block);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 QString takeBodyText(BodyBytes &body)
 {
@@ -31,7 +51,7 @@ QString takeBodyText(BodyBytes &body)
                 QByteArray::fromRawData(block.data(), static_cast<qsizetype>(block.size())));
             out = std::copy(part.cbegin(), part.cend(), out);
         }
-        std::string().swap(block);
+        releaseBlock(block);
     }
     text.truncate(out - start);
     return text;
