@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # shellcheck source-path=SCRIPTDIR
-# Builds and opens the launcher: installs the missing Debian packages,
-# configures and builds build/, then starts build/launcher/launcher. Without
-# a display it runs the launcher under Xvfb, saves a screenshot of its
-# window and stops it.
+# Builds and opens a demo launcher: installs the missing Debian packages,
+# starts a local demo community site (HTTPS on 127.0.0.1 with a certificate
+# made now, sample news and status page), builds build-demo/ against it and
+# opens that launcher; the site stops when the launcher closes. Without a
+# display it runs the launcher under Xvfb, saves a screenshot of its window
+# and stops it.
 #
-# Environment: LAUNCHER_BUILD_DIR (default build/), LAUNCHER_SCREENSHOT
-# (where the headless screenshot goes, default <build dir>/launcher.png).
+# Environment: LAUNCHER_DEMO_BUILD_DIR (default build-demo/),
+# LAUNCHER_SCREENSHOT (where the headless screenshot goes, default
+# <demo build dir>/launcher.png).
 set -euo pipefail
 
 script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -14,8 +17,9 @@ source "$script_dir/lib/common.sh"
 source "$script_dir/lib/deps.sh"
 source "$script_dir/lib/build.sh"
 source "$script_dir/lib/xvfb.sh"
+source "$script_dir/lib/demo.sh"
 
-build_dir=${LAUNCHER_BUILD_DIR:-$LAUNCHER_REPO_ROOT/build}
+build_dir=${LAUNCHER_DEMO_BUILD_DIR:-$LAUNCHER_REPO_ROOT/build-demo}
 readonly WINDOW_TIMEOUT_SECONDS=60
 
 # wait_for_window PID: prints the id of the first visible window of the
@@ -88,8 +92,9 @@ open_launcher() {
 
 main() {
     ensure_debian_packages
-    configure_and_build "$build_dir"
-    open_launcher "$build_dir/launcher/launcher"
+    build_demo_launcher "$build_dir"
+    start_demo_site "$build_dir"
+    open_launcher "$build_dir/install/bin/launcher"
 }
 
 main "$@"

@@ -13,8 +13,10 @@ source "$script_dir/lib/common.sh"
 source "$script_dir/lib/deps.sh"
 source "$script_dir/lib/build.sh"
 source "$script_dir/lib/xvfb.sh"
+source "$script_dir/lib/demo.sh"
 
 build_dir=${LAUNCHER_BUILD_DIR:-$LAUNCHER_REPO_ROOT/build}
+demo_dir=${LAUNCHER_DEMO_BUILD_DIR:-$LAUNCHER_REPO_ROOT/build-demo}
 
 run_tests() {
     ctest --test-dir "$build_dir" --output-on-failure --no-tests=error \
@@ -23,7 +25,10 @@ run_tests() {
 
 main() {
     ensure_debian_packages
-    configure_and_build "$build_dir" -DBUILD_TESTING=ON
+    # The end-to-end tests drive an installed launcher built against the
+    # demo site; each test starts the site with the news it needs.
+    build_demo_launcher "$demo_dir"
+    configure_and_build "$build_dir" -DBUILD_TESTING=ON -DLAUNCHER_E2E_DEMO_DIR="$demo_dir"
     start_xvfb
     allow_webengine_as_root
     local status=0

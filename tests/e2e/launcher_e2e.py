@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the installed demo launcher.
+
+Each test starts the demo community site on loopback with the news it needs,
+runs the installed launcher under the X display of $DISPLAY with its news
+cache in a temporary XDG cache folder, and registers a URL recorder as the
+desktop's handler for steam:// and https:// addresses in a throwaway XDG data
+and config folder, so that the real xdg-open runs and the recorder writes
+down what it received. The window is driven with xdotool and looked at
+through screenshots. Every wait is bounded.
+
+Usage: launcher_e2e.py DEMO_BUILD_DIR [unittest arguments]
+"""
+
+import os
+import pathlib
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+DEMO_DIR = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
+LAUNCHER = DEMO_DIR / "install" / "bin" / "launcher" if DEMO_DIR else None
+SITE_SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "demo-site" / "demo_site.py"
+HTTPS_PORT, HTTP_PORT = 48443, 48080
+
+PLAY_URL = "steam://connect/203.0.113.27:27015"
+COMMUNITY_SITE_URL = f"https://127.0.0.1:{HTTPS_PORT}"
+HOSTING_PROVIDER_URL = "https://gsp.example"
+
+ORANGE, DARK_GREY, RED, PAGE = (255, 128, 0), (48, 48, 48), (255, 0, 0), (64, 64, 64)
+# Window coordinates, in pixels, of spots on the controls that no text covers.
+NEWS_TAB, HOME_TAB, STATUS_TAB = (230, 12), (4, 12), (118, 12)
+CLICK_NEWS, CLICK_HOME, CLICK_STATUS = (280, 12), (56, 12), (168, 12)
+CLICK_PLAY, CLICK_SITE = (356, 260), (356, 296)
+CLICK_PROVIDER = (440, 369)  # Label8, on the status page
+NEWS_TEXT_BELOW_FIRST_LINE = (8, 72, 700, 300)  # x, y, width, height
+
+WINDOW_WAIT_SECONDS = 60
+
+
+def run(*args, timeout=20, **kwargs):
+    return subprocess.run(args, check=True, capture_output=True, text=True,
+                          timeout=timeout, **kwargs).stdout
+
+
+def port_open(port):
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+            return True
+    except OSError:
+        return False
+
+
+class DemoSite:
+    """The demo site with a given feed; stopped when the block ends."""
+
+    def __init__(self, workdir, feed=None, feed_status=200, hang=False):
+        self.args = ["python3", str(SITE_SCRIPT), "--state-dir", str(DEMO_DIR / "site"),
+                     "--https-port", str(HTTPS_PORT), "--http-port", str(HTTP_PORT),
+                     "--feed-status", str(feed_status)]
+        if feed is not None:
+            feed_file = pathlib.Path(workdir) / "feed.txt"
+            feed_file.write_bytes(feed)
+            self.args += ["--feed", str(feed_file)]
+        if hang:
+            self.args.append("--hang")
+
+    def __enter__(self):
+        self.process = subprocess.Popen(self.args, stdout=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        while not (port_open(HTTPS_PORT) and port_open(HTTP_PORT)):
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise RuntimeError("the demo site did not start")
+            time.sleep(0.1)
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class Launcher:
+    """The installed launcher, run with throwaway XDG folders."""
+
+    def __init__(self, home):
+        self.home = pathlib.Path(home)
+        self.home.mkdir(mode=0o700)
+        self.cache_home = self.home / "cache"
+        self.received = self.home / "received.txt"
+        self._register_url_recorder()
+
+    def _register_url_recorder(self):
+        data_apps = self.home / "data" / "applications"
+        config = self.home / "config"
+        data_apps.mkdir(parents=True)
+        config.mkdir()
+        recorder = self.home / "record-url"
+        recorder.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.received}"\n')
+        recorder.chmod(0o755)
+        (data_apps / "e2e-url-recorder.desktop").write_text(
+            "[Desktop Entry]\nType=Application\nName=URL recorder\nNoDisplay=true\n"
+            f"Exec={recorder} %u\n"
+            "MimeType=x-scheme-handler/steam;x-scheme-handler/https;\n")
+        (config / "mimeapps.list").write_text(
+            "[Default Applications]\n"
+            "x-scheme-handler/steam=e2e-url-recorder.desktop\n"
+            "x-scheme-handler/https=e2e-url-recorder.desktop\n")
+
+    def environment(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                            "GNOME_DESKTOP_SESSION_ID", "BROWSER", "http_proxy",
+                            "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy")}
+        env.update(XDG_CACHE_HOME=str(self.cache_home),
+                   XDG_DATA_HOME=str(self.home / "data"),
+                   XDG_CONFIG_HOME=str(self.home / "config"),
+                   XDG_RUNTIME_DIR=str(self.home))
+        if os.geteuid() == 0:
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        return env
+
+    def start(self):
+        self.stderr = open(self.home / "stderr.txt", "w")
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([str(LAUNCHER)], env=self.environment(),
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr)
+        try:
+            self.window = self._wait_for_window()
+            self.shown_after = time.monotonic() - self.started
+            self._wait_until_painted()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def _wait_until_painted(self):
+        deadline = time.monotonic() + 20
+        while not close(self.colour_at(HOME_TAB), ORANGE):
+            if time.monotonic() > deadline:
+                raise AssertionError("the window was never painted")
+            time.sleep(0.1)
+
+    def _wait_for_window(self):
+        deadline = time.monotonic() + WINDOW_WAIT_SECONDS
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError(f"the launcher ended with {self.process.returncode} "
+                                     "before showing its window")
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                    str(self.process.pid)], capture_output=True, text=True)
+            ids = found.stdout.split()
+            if ids:
+                return ids[0]
+            time.sleep(0.1)
+        raise AssertionError("no launcher window appeared")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.stderr.close()
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    # What the user sees and does.
+    def title(self):
+        return run("xdotool", "getwindowname", self.window).strip()
+
+    def geometry(self):
+        info = run("xwininfo", "-id", self.window)
+        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        return int(values["Width"]), int(values["Height"])
+
+    def click(self, spot):
+        run("xdotool", "mousemove", "--window", self.window, str(spot[0]), str(spot[1]),
+            "click", "1")
+        time.sleep(0.2)
+
+    def screenshot(self):
+        shot = self.home / "shot.png"
+        run("import", "-window", self.window, str(shot))
+        return shot
+
+    def colour_at(self, spot, shot=None):
+        shot = shot or self.screenshot()
+        text = run("convert", str(shot), "-crop", f"1x1+{spot[0]}+{spot[1]}", "-depth", "8",
+                   "txt:-")
+        pixel_line = text.splitlines()[1]  # "0,0: (r,g,b)  #RRGGBB  srgb(...)"
+        hex_colour = pixel_line[pixel_line.index("#") + 1:].split()[0]
+        return tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
+
+    def news_tab_colours(self, seconds):
+        """The colours the News tab shows over a few seconds, sampled."""
+        seen = set()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            seen.add(self.colour_at(NEWS_TAB))
+            time.sleep(0.1)
+        return seen
+
+    def brightest_news_text_below_first_line(self):
+        x, y, w, h = NEWS_TEXT_BELOW_FIRST_LINE
+        value = run("convert", str(self.screenshot()), "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                    "-colorspace", "gray", "-format", "%[fx:maxima]", "info:")
+        return float(value)
+
+    def received_addresses(self, count):
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if self.received.exists():
+                lines = self.received.read_text().splitlines()
+                if len(lines) >= count:
+                    return lines
+            time.sleep(0.1)
+        return self.received.read_text().splitlines() if self.received.exists() else []
+
+    def cache_file(self):
+        return self.cache_home / "kestrelfen_launcher" / "news.txt"
+
+
+def close(a, b, tolerance=12):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def blinks(colours):
+    return any(close(c, RED) for c in colours) and any(close(c, DARK_GREY) for c in colours)
+
+
+NEWS = "Mise à jour 1.0.3 : cartes, corrections, stabilité.\r\nÉvénement samedi, 20 h.\r\nBon jeu !"
+
+
+@unittest.skipUnless(LAUNCHER and LAUNCHER.exists(), "no installed demo launcher")
+class LauncherEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.workdir = tempfile.mkdtemp(prefix="launcher-e2e-")
+        self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
+
+    def launcher(self, name="home"):
+        return Launcher(pathlib.Path(self.workdir) / name)
+
+    def test_first_start_shows_news_and_blinks_until_news_is_opened(self):
+        with DemoSite(self.workdir, NEWS.encode()):
+            launcher = self.launcher()
+            with launcher:
+                self.assertEqual(launcher.title(), "TOLVERN Sandbox Launcher v1.0.3")
+                self.assertEqual(launcher.geometry(), (718, 380))
+                self.assertTrue(close(launcher.colour_at(HOME_TAB), ORANGE))
+                self.assertTrue(blinks(launcher.news_tab_colours(2.5)))
+                launcher.click(CLICK_NEWS)
+                self.assertTrue(close(launcher.colour_at(NEWS_TAB), ORANGE))
+                self.assertGreater(launcher.brightest_news_text_below_first_line(), 0.8,
+                                   "the news' later lines are shown")
+                colours = launcher.news_tab_colours(1.5)
+                self.assertTrue(all(close(c, ORANGE) for c in colours), colours)
+                launcher.click(CLICK_HOME)
+                self.assertTrue(close(launcher.colour_at(NEWS_TAB), DARK_GREY))
+            self.assertEqual(launcher.cache_file().read_bytes(), NEWS.encode() + b"\r\n")
+
+    def test_unchanged_news_does_not_blink_and_changed_news_does(self):
+        with DemoSite(self.workdir, NEWS.encode()):
+            launcher = self.launcher()
+            with launcher:
+                self.assertTrue(blinks(launcher.news_tab_colours(2.5)))
+            with launcher:
+                colours = launcher.news_tab_colours(2.5)
+                self.assertTrue(all(close(c, DARK_GREY) for c in colours), colours)
+        with DemoSite(self.workdir, (NEWS + "\r\nNouveau : tournoi, dimanche.").encode()):
+            with launcher:
+                self.assertTrue(blinks(launcher.news_tab_colours(2.5)))
+
+    def check_no_news_keeps_cache(self, site):
+        launcher = self.launcher()
+        folder = launcher.cache_file().parent
+        folder.mkdir(parents=True)
+        old = "Anciennes nouvelles, d'hier.\r\nDeuxième ligne.\r\n".encode()
+        launcher.cache_file().write_bytes(old)
+        with site, launcher:
+            colours = launcher.news_tab_colours(2.5)
+            self.assertTrue(all(close(c, DARK_GREY) for c in colours), colours)
+            launcher.click(CLICK_NEWS)
+            self.assertLess(launcher.brightest_news_text_below_first_line(), 0.5,
+                            "only the one line \"Loading..\" is shown")
+        self.assertEqual(launcher.cache_file().read_bytes(), old)
+
+    def test_site_down_neither_blinks_nor_touches_the_cache(self):
+        self.assertFalse(port_open(HTTP_PORT) or port_open(HTTPS_PORT), "demo ports are busy")
+
+        class NoSite:
+            def __enter__(self):
+                return self
+
+            def __exit__(self, *exc):
+                pass
+
+        self.check_no_news_keeps_cache(NoSite())
+
+    def test_feed_error_neither_blinks_nor_touches_the_cache(self):
+        self.check_no_news_keeps_cache(DemoSite(self.workdir, NEWS.encode(), feed_status=404))
+
+    def test_window_opens_when_the_cache_cannot_be_written(self):
+        launcher = self.launcher()
+        launcher.cache_home.parent.mkdir(parents=True, exist_ok=True)
+        launcher.cache_home.write_text("a file where the cache folder should be\n")
+        with DemoSite(self.workdir, NEWS.encode()), launcher:
+            self.assertEqual(launcher.title(), "TOLVERN Sandbox Launcher v1.0.3")
+        self.assertIn("News cache", (launcher.home / "stderr.txt").read_text())
+
+    def test_window_opens_when_the_site_never_answers(self):
+        with DemoSite(self.workdir, hang=True):
+            launcher = self.launcher()
+            with launcher:
+                self.assertEqual(launcher.title(), "TOLVERN Sandbox Launcher v1.0.3")
+                print(f"window shown {launcher.shown_after:.1f} s after start", file=sys.stderr)
+                colours = launcher.news_tab_colours(1.0)
+                self.assertTrue(all(close(c, DARK_GREY) for c in colours), colours)
+
+    def test_play_hands_over_the_play_address_and_exits(self):
+        with DemoSite(self.workdir, NEWS.encode()):
+            launcher = self.launcher()
+            with launcher:
+                launcher.click(CLICK_PLAY)
+                self.assertEqual(launcher.process.wait(timeout=20), 0)
+                self.assertEqual(launcher.received_addresses(1), [PLAY_URL])
+
+    def test_site_and_provider_links_open_their_addresses(self):
+        with DemoSite(self.workdir, NEWS.encode()):
+            launcher = self.launcher()
+            with launcher:
+                launcher.click(CLICK_SITE)
+                launcher.click(CLICK_SITE)
+                launcher.click(CLICK_STATUS)
+                launcher.click(CLICK_PROVIDER)
+                self.assertEqual(launcher.received_addresses(3),
+                                 [COMMUNITY_SITE_URL, COMMUNITY_SITE_URL, HOSTING_PROVIDER_URL])
+                self.assertIsNone(launcher.process.poll(), "the window stays open")
+                self.assertTrue(close(launcher.colour_at(STATUS_TAB), ORANGE))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
