@@ -30,7 +30,7 @@ QString DecodeNewsCacheFile(const QByteArray &content)
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(body);
     if (utf8.hasError())
-        return DecodeWindows1252(body);
+        return platform::DecodeWindows1252(body);
     return text;
 }
 

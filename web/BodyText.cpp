@@ -47,7 +47,7 @@ QString takeBodyText(BodyBytes &body)
         if (utf8) {
             out = decoder.appendToBuffer(out, block);
         } else {
-            const QString part = cache::DecodeWindows1252(
+            const QString part = platform::DecodeWindows1252(
                 QByteArray::fromRawData(block.data(), static_cast<qsizetype>(block.size())));
             out = std::copy(part.cbegin(), part.cend(), out);
         }

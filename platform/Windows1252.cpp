@@ -1,6 +1,6 @@
 #include "Windows1252.h"
 
-namespace cache
+namespace platform
 {
 namespace
 {
@@ -31,4 +31,4 @@ QString DecodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
-} // namespace cache
+} // namespace platform

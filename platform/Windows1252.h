@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace cache
+namespace platform
 {
 
 // Decodes Windows-1252 text, the 8-bit code page of Western European Windows
@@ -12,4 +12,4 @@ namespace cache
 // itself decodes them, so that no byte is ever lost.
 QString DecodeWindows1252(const QByteArray &bytes);
 
-} // namespace cache
+} // namespace platform

@@ -49,7 +49,7 @@ private slots:
     void eachByte()
     {
         QFETCH(int, byte);
-        const QString decoded = cache::DecodeWindows1252(QByteArray(1, char(byte)));
+        const QString decoded = platform::DecodeWindows1252(QByteArray(1, char(byte)));
         QCOMPARE(decoded.size(), 1);
 
         const bool unassigned =
@@ -67,10 +67,10 @@ private slots:
 
     void wholeText()
     {
-        QCOMPARE(cache::DecodeWindows1252("\x80 pour l'\xE9t\xE9, \x93mise \xE0 jour\x94\x85"),
+        QCOMPARE(platform::DecodeWindows1252("\x80 pour l'\xE9t\xE9, \x93mise \xE0 jour\x94\x85"),
                  QStringLiteral("€ pour l'été, “mise à jour”…"));
-        QCOMPARE(cache::DecodeWindows1252(QByteArray()), QString());
-        QCOMPARE(cache::DecodeWindows1252(QByteArray("a\0b", 3)), QString::fromUtf16(u"a\0b", 3));
+        QCOMPARE(platform::DecodeWindows1252(QByteArray()), QString());
+        QCOMPARE(platform::DecodeWindows1252(QByteArray("a\0b", 3)), QString::fromUtf16(u"a\0b", 3));
     }
 };
 
