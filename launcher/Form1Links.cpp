@@ -5,7 +5,8 @@
 #include "AppConfig.h"
 #include "OpenAddress.h"
 
-namespace {
+namespace
+{
 QUrl address(const char *text)
 {
     return QUrl(QString::fromUtf8(text), QUrl::StrictMode);

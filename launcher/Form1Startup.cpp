@@ -11,7 +11,8 @@
 
 #include <QDebug>
 
-namespace {
+namespace
+{
 
 // The news cache only decides whether the News tab blinks: trouble with it
 // is told on standard error and never stops the launcher.
@@ -30,8 +31,8 @@ template <typename Operation> bool tryCache(Operation operation)
 // never read. The session and the request are closed when this returns.
 bool probeSucceeds()
 {
-    const auto session = platform::HttpSession::open(app::Title, platform::ProxyMode::System,
-                                                     app::CaFile);
+    const auto session =
+        platform::HttpSession::open(app::Title, platform::ProxyMode::System, app::CaFile);
     if (!session)
         return false;
     platform::RequestOptions options;

@@ -9,7 +9,8 @@
 
 #include <exception>
 
-namespace platform {
+namespace platform
+{
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {

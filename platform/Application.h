@@ -2,7 +2,8 @@
 
 #include <QApplication>
 
-namespace platform {
+namespace platform
+{
 
 // The launcher's application object. An error that escapes an event
 // procedure is reported in a message box and ends the launcher.

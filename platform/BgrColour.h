@@ -3,7 +3,8 @@
 #include <QColor>
 #include <cstdint>
 
-namespace platform {
+namespace platform
+{
 
 // Colours as the form stores them: 0x00BBGGRR, compared as whole values.
 using BgrColour = std::uint32_t;

@@ -7,8 +7,10 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 
 struct X509Free {
     void operator()(X509 *cert) const { X509_free(cert); }

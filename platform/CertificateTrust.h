@@ -4,7 +4,8 @@
 #include <QSslCertificate>
 #include <QString>
 
-namespace platform {
+namespace platform
+{
 
 // Whether a server's certificate chain (leaf first) leads to one of the
 // authorities in a PEM file and names the host it was served for.

@@ -3,7 +3,8 @@
 #include <QFont>
 #include <QWidget>
 
-namespace platform {
+namespace platform
+{
 
 // Form fonts come in half points (13.5, 22.5), which a form description's
 // integer point sizes cannot carry.

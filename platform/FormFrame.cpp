@@ -1,6 +1,7 @@
 #include "FormFrame.h"
 
-namespace platform {
+namespace platform
+{
 
 FormFrame::FormFrame(QWidget *parent)
     : QFrame(parent), m_colours(*this, QPalette::Window, QPalette::WindowText)

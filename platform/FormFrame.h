@@ -4,7 +4,8 @@
 
 #include <QFrame>
 
-namespace platform {
+namespace platform
+{
 
 // A borderless, solidly filled rectangle: the form's page frames, its filled
 // shapes and its straight line all draw as one.

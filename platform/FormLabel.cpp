@@ -2,7 +2,8 @@
 
 #include <QMouseEvent>
 
-namespace platform {
+namespace platform
+{
 
 FormLabel::FormLabel(QWidget *parent)
     : QLabel(parent), m_colours(*this, QPalette::Window, QPalette::WindowText)
@@ -17,8 +18,8 @@ void FormLabel::mousePressEvent(QMouseEvent *event)
 
 void FormLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click =
-        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     m_pressed = false;
     QLabel::mouseReleaseEvent(event);
     if (click)

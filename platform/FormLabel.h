@@ -5,7 +5,8 @@
 
 #include <QLabel>
 
-namespace platform {
+namespace platform
+{
 
 // A label of the form: fixed size, optional back and fore colours, a font
 // size in points that may be fractional, and a Click raised by a left mouse

@@ -1,6 +1,7 @@
 #include "FormTextBox.h"
 
-namespace platform {
+namespace platform
+{
 
 FormTextBox::FormTextBox(QWidget *parent)
     : QPlainTextEdit(parent), m_colours(*this, QPalette::Base, QPalette::Text)

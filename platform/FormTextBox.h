@@ -5,7 +5,8 @@
 
 #include <QPlainTextEdit>
 
-namespace platform {
+namespace platform
+{
 
 // The form's multi-line, read-only text box. Its text property keeps the
 // exact string last written (CR LF line ends included), which the editor's

@@ -2,7 +2,8 @@
 
 #include <QTimer>
 
-namespace platform {
+namespace platform
+{
 
 // The form's timer: ticks every interval while enabled. Enabling a timer
 // that already runs keeps its schedule.

@@ -5,7 +5,8 @@
 
 #include <QWidget>
 
-namespace platform {
+namespace platform
+{
 
 // Base of a form's top-level window: its back colour and its default font
 // size, which the controls without a font of their own use.

@@ -2,7 +2,8 @@
 
 #include <QDesktopServices>
 
-namespace platform {
+namespace platform
+{
 
 void openAddress(const QUrl &address)
 {

@@ -2,7 +2,8 @@
 
 #include <QUrl>
 
-namespace platform {
+namespace platform
+{
 
 // Hands an address to the desktop, which opens it with the application
 // registered for its scheme (xdg-open on Linux, the shell on Windows).

@@ -11,7 +11,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 
-namespace platform {
+namespace platform
+{
 
 SilentWebPage::SilentWebPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)

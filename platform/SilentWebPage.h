@@ -2,7 +2,8 @@
 
 #include <QWebEnginePage>
 
-namespace platform {
+namespace platform
+{
 
 // A page that answers every request for user interaction itself: script
 // dialogs, log-ins, permissions, file choosers and client certificates are

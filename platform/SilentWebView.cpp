@@ -5,7 +5,8 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
-namespace platform {
+namespace platform
+{
 
 SilentWebView::SilentWebView(QWidget *parent)
     : QWebEngineView(parent), m_profile(new QWebEngineProfile(this))

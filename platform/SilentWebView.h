@@ -4,7 +4,8 @@
 
 class QWebEngineProfile;
 
-namespace platform {
+namespace platform
+{
 
 // The embedded HTML view. It keeps nothing between starts (its own
 // off-the-record profile), never shows a dialog of its own, and hands pages

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-namespace platform {
+namespace platform
+{
 
 void WidgetColours::setBack(BgrColour colour)
 {

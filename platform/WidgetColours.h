@@ -6,7 +6,8 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform
+{
 
 // The back and fore colour of one control. The values written are kept as
 // they were given, so that a read returns exactly the value last written;

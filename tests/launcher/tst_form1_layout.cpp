@@ -9,7 +9,8 @@
 #include <QFontMetrics>
 #include <QtTest>
 
-namespace {
+namespace
+{
 constexpr int TwipsPerPixel = 15;
 }
 
@@ -132,10 +133,10 @@ void Form1Layout::captionsColoursFonts_data()
     QTest::newRow("Label7")
         << "Si vous ne voyez pas le status du serveur, installez Internet Explorer ou allez sur"
         << 4210752u << 16777215u << 0.0 << false << false;
-    QTest::newRow("Label8") << QString::fromUtf8(app::HostingProviderURL) << 4210752u
-                            << 16776960u << 0.0 << false << false;
-    QTest::newRow("Label9") << "puis attendez un peu et quittez la page." << 4210752u
-                            << 16777215u << 0.0 << false << false;
+    QTest::newRow("Label8") << QString::fromUtf8(app::HostingProviderURL) << 4210752u << 16776960u
+                            << 0.0 << false << false;
+    QTest::newRow("Label9") << "puis attendez un peu et quittez la page." << 4210752u << 16777215u
+                            << 0.0 << false << false;
 }
 
 void Form1Layout::captionsColoursFonts()
@@ -166,11 +167,10 @@ void Form1Layout::captionsFitTheirLabels()
     Form1 form;
     for (auto *l : form.findChildren<platform::FormLabel *>()) {
         const int needed = QFontMetrics(l->font()).horizontalAdvance(l->text());
-        QVERIFY2(needed <= l->width(),
-                 qPrintable(QStringLiteral("%1 needs %2 px, has %3")
-                                .arg(l->objectName())
-                                .arg(needed)
-                                .arg(l->width())));
+        QVERIFY2(needed <= l->width(), qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                                      .arg(l->objectName())
+                                                      .arg(needed)
+                                                      .arg(l->width())));
     }
 }
 

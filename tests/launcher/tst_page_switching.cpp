@@ -8,7 +8,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // Tab label and page of each tab, keyed by the letter used in the tables.
 struct Tab {
@@ -154,15 +155,14 @@ void PageSwitching::blinkStateTable_data()
     QTest::newRow("enabled grey, home") << true << TabIdleColor << "A" << true << TabIdleColor;
     QTest::newRow("enabled grey, news") << true << TabIdleColor << "N" << false << TabSelectedColor;
     QTest::newRow("enabled red, news") << true << BlinkColor << "N" << false << TabSelectedColor;
-    QTest::newRow("disabled grey, news") << false << TabIdleColor << "N" << false
-                                         << TabSelectedColor;
-    QTest::newRow("disabled orange, status") << false << TabSelectedColor << "S" << false
-                                             << TabIdleColor;
-    QTest::newRow("disabled orange, news") << false << TabSelectedColor << "N" << false
-                                           << TabSelectedColor;
+    QTest::newRow("disabled grey, news")
+        << false << TabIdleColor << "N" << false << TabSelectedColor;
+    QTest::newRow("disabled orange, status")
+        << false << TabSelectedColor << "S" << false << TabIdleColor;
+    QTest::newRow("disabled orange, news")
+        << false << TabSelectedColor << "N" << false << TabSelectedColor;
     QTest::newRow("disabled grey, home") << false << TabIdleColor << "A" << false << TabIdleColor;
-    QTest::newRow("orange, tick") << true << TabSelectedColor << "tick" << true
-                                  << TabSelectedColor;
+    QTest::newRow("orange, tick") << true << TabSelectedColor << "tick" << true << TabSelectedColor;
     QTest::newRow("other colour, tick") << true << 0x123456u << "tick" << true << 0x123456u;
 }
 

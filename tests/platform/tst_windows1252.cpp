@@ -70,7 +70,8 @@ private slots:
         QCOMPARE(platform::DecodeWindows1252("\x80 pour l'\xE9t\xE9, \x93mise \xE0 jour\x94\x85"),
                  QStringLiteral("€ pour l'été, “mise à jour”…"));
         QCOMPARE(platform::DecodeWindows1252(QByteArray()), QString());
-        QCOMPARE(platform::DecodeWindows1252(QByteArray("a\0b", 3)), QString::fromUtf16(u"a\0b", 3));
+        QCOMPARE(platform::DecodeWindows1252(QByteArray("a\0b", 3)),
+                 QString::fromUtf16(u"a\0b", 3));
     }
 };
 
