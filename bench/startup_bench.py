@@ -6,9 +6,11 @@ unmeasured warm-up of each) while the demo community site is up. For each
 start it measures the time from just before the process is spawned to the
 moment the X server maps its top-level window: the script listens for
 MapNotify events on the root window (SubstructureNotifyMask) through Xlib,
-so the time is taken when the event arrives, not by polling. It then lets the
-program settle (the status page loads) and reads the peak memory of the
-program's process tree from /proc before stopping it.
+so the time is taken when the event arrives, not by polling (the script
+sleeps in select() on the X connection: well under a millisecond late). It
+then waits until the program has requested the status page, lets it settle
+(the page is drawn) and reads the peak memory of the program's process tree
+from /proc before stopping it. Each start has its own empty XDG_CACHE_HOME.
 
 It prints each program's median time to its window, the median of the
 per-pair ratios launcher / minimal (target: at most 1.15), and the peak
@@ -41,6 +43,8 @@ REPO_ROOT = pathlib.Path(__file__).resolve().parent.parent
 DEMO_SITE = REPO_ROOT / "scripts" / "demo-site" / "demo_site.py"
 TARGET_RATIO = 1.15
 START_TIMEOUT_SECONDS = 30
+STATUS_PAGE = "/status.html"
+STATUS_PAGE_TIMEOUT_SECONDS = 10
 
 
 def say(message):
@@ -298,32 +302,46 @@ def port_of(address, fallback):
 # --- Measurement -------------------------------------------------------------
 
 class Sample:
-    def __init__(self, seconds, main_kib, tree_kib, processes):
+    def __init__(self, seconds, main_kib, tree_kib, processes, page_loaded):
         self.seconds, self.main_kib, self.tree_kib = seconds, main_kib, tree_kib
-        self.processes = processes
+        self.processes, self.page_loaded = processes, page_loaded
 
 
-def measure(executable, watcher, environment, settle):
+def wait_for_status_page(site_log, served_before, timeout):
+    """Whether the site served the status page once more within TIMEOUT."""
+    deadline = time.monotonic() + timeout
+    while requests_served(site_log).get(STATUS_PAGE, 0) <= served_before:
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.02)
+    return True
+
+
+def measure(executable, watcher, environment, site_log, settle):
     with tempfile.TemporaryDirectory(prefix="startup-bench-") as cache_home:
         env = dict(environment, XDG_CACHE_HOME=cache_home)
         watcher.discard_pending()
+        status_served = requests_served(site_log).get(STATUS_PAGE, 0)
         started_at = time.monotonic()
         process = subprocess.Popen([str(executable)], env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         tree = [process.pid]
         try:
             mapped_at = watcher.wait_for_map(process.pid, process, START_TIMEOUT_SECONDS)
-            # Peak memory covers the status page being loaded and drawn too.
+            # Peak memory covers the status page being fetched and drawn too.
+            page_loaded = wait_for_status_page(site_log, status_served,
+                                               STATUS_PAGE_TIMEOUT_SECONDS)
             time.sleep(settle)
             tree = descendants(process.pid)
             main_kib = peak_kib(process.pid)
             tree_kib = sum(peak_kib(pid) for pid in tree)
-            return Sample(mapped_at - started_at, main_kib, tree_kib, len(tree))
+            return Sample(mapped_at - started_at, main_kib, tree_kib, len(tree), page_loaded)
         finally:
             stop(process, tree)
 
 
 def requests_served(log_path):
+    """Requests the demo site has served so far, by path."""
     counts = {}
     with contextlib.suppress(FileNotFoundError):
         for line in log_path.read_text().splitlines():
@@ -350,15 +368,19 @@ def report(names, samples, runs):
           f"(min {min(ratios):.3f}, max {max(ratios):.3f}; target <= {TARGET_RATIO}: {verdict})")
 
     print("\nPeak memory (MiB, median over runs), read from /proc after the settle time:")
-    print(f"  {'program':<10} {'main VmHWM':>11} {'tree sum VmHWM':>15} {'processes':>10}")
+    print(f"  {'program':<10} {'main VmHWM':>11} {'tree sum VmHWM':>15} {'processes':>10}"
+          f" {'status page fetched':>20}")
     for name in names:
         main = statistics.median(sample.main_kib for sample in samples[name]) / 1024
         tree = statistics.median(sample.tree_kib for sample in samples[name]) / 1024
         count = statistics.median(sample.processes for sample in samples[name])
-        print(f"  {name:<10} {main:11.1f} {tree:15.1f} {count:10.0f}")
+        fetched = sum(sample.page_loaded for sample in samples[name])
+        print(f"  {name:<10} {main:11.1f} {tree:15.1f} {count:10.0f}"
+              f" {f'{fetched} of {runs} runs':>20}")
     print("  main VmHWM = maximum resident set size of the program's own process "
           "(as /usr/bin/time -v);\n  tree sum = VmHWM summed over it and its Qt WebEngine "
-          "helper processes (an upper bound).")
+          "helper processes (an upper bound).\n  A start that never fetched the status page "
+          f"(within {STATUS_PAGE_TIMEOUT_SECONDS} s of its window) has no page renderer to count.")
 
 
 def parse_arguments():
@@ -379,15 +401,16 @@ def parse_arguments():
     parser.add_argument("--runs", type=int, default=10, help="measured runs of each program")
     parser.add_argument("--warmup", type=int, default=1,
                         help="unmeasured runs of each program first")
-    parser.add_argument("--settle", type=float, default=2.0,
-                        help="seconds a program runs after its window is mapped, before its "
+    parser.add_argument("--settle", type=float, default=1.0,
+                        help="seconds a program runs after it has requested the status page "
+                        f"(or after {STATUS_PAGE_TIMEOUT_SECONDS} s without it), before its "
                         "memory is read and it is stopped")
     parser.add_argument("--xvfb", action="store_true",
                         help="use a new virtual display even when DISPLAY is set")
     return parser.parse_args()
 
 
-def run(args, display):
+def run(args, display, site_log):
     names = ("launcher", "minimal")
     executables = dict(zip(names, (args.launcher, args.minimal)))
     environment = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
@@ -400,7 +423,7 @@ def run(args, display):
     try:
         for index in range(args.warmup + args.runs):
             for name in names:
-                sample = measure(executables[name], watcher, environment, args.settle)
+                sample = measure(executables[name], watcher, environment, site_log, args.settle)
                 if index >= args.warmup:
                     samples[name].append(sample)
                 say(f"{'warm-up' if index < args.warmup else f'run {index - args.warmup + 1}'}"
@@ -429,16 +452,20 @@ def main():
         display = os.environ.get("DISPLAY")
         if args.xvfb or not display:
             display = stack.enter_context(virtual_display())
-        run(args, display)
+        print(f"Load average before: {os.getloadavg()[0]:.2f}")
+        run(args, display, log_path)
+        print(f"Load average after: {os.getloadavg()[0]:.2f} ({os.cpu_count()} CPUs; other "
+              "work on the machine widens the spread)")
 
         # The figures only mean something if every start talked to the site.
         starts = args.warmup + args.runs
         served = requests_served(log_path)
         print(f"\nDemo site requests: /feed.txt {served.get('/feed.txt', 0)} "
-              f"(launcher starts: {starts}), /status.html {served.get('/status.html', 0)} "
+              f"(launcher starts: {starts}), {STATUS_PAGE} {served.get(STATUS_PAGE, 0)} "
               f"(starts of both: {2 * starts})")
-        if served.get("/feed.txt", 0) < starts or served.get("/status.html", 0) < 2 * starts:
-            say("warning: some starts did not reach the demo site: check the ports and the CA")
+        if served.get("/feed.txt", 0) < starts:
+            say("warning: some launcher starts did not fetch the news: check the ports and "
+                "the CA")
 
 
 if __name__ == "__main__":
