@@ -70,6 +70,9 @@ void Form1::Form_Load()
         }
     }
 
-    ui->WebBrowser1->clearHttpCache();
+    // The view's profile is off the record and new at every start, so no
+    // stored copy of the status page can exist: it is always fetched anew.
+    // (Clearing the profile's cache right before loading, as Qt 6.4 does it,
+    // races the load and leaves the page blank.)
     ui->WebBrowser1->setUrl(QUrl(QString::fromUtf8(app::StatusPageURL)));
 }

@@ -25,9 +25,4 @@ SilentWebView::~SilentWebView()
     delete page();
 }
 
-void SilentWebView::clearHttpCache()
-{
-    m_profile->clearHttpCache();
-}
-
 } // namespace platform

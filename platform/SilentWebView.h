@@ -18,9 +18,6 @@ public:
     explicit SilentWebView(QWidget *parent = nullptr);
     ~SilentWebView() override;
 
-    // Drops every cached HTTP response of the view's profile.
-    void clearHttpCache();
-
 private:
     QWebEngineProfile *m_profile;
 };

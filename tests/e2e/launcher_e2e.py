@@ -60,9 +60,10 @@ class DemoSite:
     """The demo site with a given feed; stopped when the block ends."""
 
     def __init__(self, workdir, feed=None, feed_status=200, hang=False):
+        self.log = pathlib.Path(workdir) / "site-requests.log"
         self.args = ["python3", str(SITE_SCRIPT), "--state-dir", str(DEMO_DIR / "site"),
                      "--https-port", str(HTTPS_PORT), "--http-port", str(HTTP_PORT),
-                     "--feed-status", str(feed_status)]
+                     "--feed-status", str(feed_status), "--log", str(self.log)]
         if feed is not None:
             feed_file = pathlib.Path(workdir) / "feed.txt"
             feed_file.write_bytes(feed)
@@ -78,6 +79,16 @@ class DemoSite:
                 raise RuntimeError("the demo site did not start")
             time.sleep(0.1)
         return self
+
+    def requested(self, path, seconds=20):
+        """Whether the site was asked for path within the given time."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.log.exists() and any(line.split()[1:2] == [path]
+                                         for line in self.log.read_text().splitlines()):
+                return True
+            time.sleep(0.1)
+        return False
 
     def __exit__(self, *exc):
         self.process.terminate()
@@ -252,9 +263,10 @@ class LauncherEndToEnd(unittest.TestCase):
         return Launcher(pathlib.Path(self.workdir) / name)
 
     def test_first_start_shows_news_and_blinks_until_news_is_opened(self):
-        with DemoSite(self.workdir, NEWS.encode()):
+        with DemoSite(self.workdir, NEWS.encode()) as site:
             launcher = self.launcher()
             with launcher:
+                self.assertTrue(site.requested("/status.html"), "the status page is loaded")
                 self.assertEqual(launcher.title(), "TOLVERN Sandbox Launcher v1.0.3")
                 self.assertEqual(launcher.geometry(), (718, 380))
                 self.assertTrue(close(launcher.colour_at(HOME_TAB), ORANGE))
