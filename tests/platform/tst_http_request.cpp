@@ -61,19 +61,16 @@ class HttpRequestTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryCa> ca_;
-    std::unique_ptr<TemporaryCa> otherCa_;
-    std::unique_ptr<LocalSite> http_;
-    std::unique_ptr<LocalSite> https_;
+    std::unique_ptr<LoopbackSites> sites_;
 
     QString siteUrl(const QString &site, const QString &path) const
     {
-        return (site == QLatin1String("https") ? https_ : http_)->url(path);
+        return (site == QLatin1String("https") ? sites_->https : sites_->http).url(path);
     }
     HttpSession session(ProxyMode mode = ProxyMode::Direct, const QString &caFile = {}) const
     {
         std::optional<HttpSession> opened = HttpSession::open(
-            "tests", mode, (caFile.isNull() ? ca_->caFile() : caFile).toStdString());
+            "tests", mode, (caFile.isNull() ? sites_->ca.caFile() : caFile).toStdString());
         if (!opened)
             qFatal("no HTTP session");
         return *opened;
@@ -82,15 +79,8 @@ private:
 private slots:
     void initTestCase()
     {
-        ca_ = std::make_unique<TemporaryCa>();
-        otherCa_ = std::make_unique<TemporaryCa>();
-        QVERIFY(ca_->isValid() && otherCa_->isValid());
-        http_ = std::make_unique<LocalSite>();
-        https_ = std::make_unique<LocalSite>(ca_.get());
-        addTestRoutes(*http_);
-        addTestRoutes(*https_);
-        QVERIFY(http_->start());
-        QVERIFY(https_->start());
+        sites_ = std::make_unique<LoopbackSites>();
+        QVERIFY(sites_->start());
     }
 
     // Whatever a test did, nothing it opened is left open.
@@ -101,7 +91,8 @@ private slots:
         {
             const HttpSession opened = session();
             QCOMPARE(platform::liveCurlHandles(), 1);
-            const auto request = HttpRequest::open(opened, https_->url("/bytes/5").toStdString());
+            const auto request =
+                HttpRequest::open(opened, sites_->https.url("/bytes/5").toStdString());
             QVERIFY(request);
             QCOMPARE(platform::liveCurlHandles(), 3);
         }
@@ -152,7 +143,7 @@ private slots:
     {
         QFETCH(int, status);
         const auto request = HttpRequest::open(
-            session(), https_->url(QStringLiteral("/status/%1").arg(status)).toStdString());
+            session(), sites_->https.url(QStringLiteral("/status/%1").arg(status)).toStdString());
         QVERIFY(request);
         QCOMPARE(request->status(), long(status));
         QCOMPARE(readAll(*request).bytes, "status " + QByteArray::number(status));
@@ -213,7 +204,7 @@ private slots:
         RawServer closing([](RawConnection &connection) { connection.readRequest(); });
         RawServer silent(neverAnswers());
         QVERIFY(closing.start() && silent.start());
-        QString caFile = ca_->caFile();
+        QString caFile = sites_->ca.caFile();
         QString url;
         if (fault == QLatin1String("refused"))
             url = QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port());
@@ -222,13 +213,13 @@ private slots:
         else if (fault == QLatin1String("malformed"))
             url = QStringLiteral("http://127.0.0.1:99999/");
         else if (fault == QLatin1String("untrusted")) {
-            url = https_->url("/bytes/5");
-            caFile = otherCa_->caFile();
+            url = sites_->https.url("/bytes/5");
+            caFile = sites_->otherCa.caFile();
         } else if (fault == QLatin1String("downgrade"))
-            url = https_->url("/redirect?to=" +
-                              QString::fromLatin1(QUrl::toPercentEncoding(http_->url("/bytes/5"))));
+            url = sites_->https.url("/redirect?to=" + QString::fromLatin1(QUrl::toPercentEncoding(
+                                                          sites_->http.url("/bytes/5"))));
         else if (fault == QLatin1String("loop"))
-            url = http_->url("/loop");
+            url = sites_->http.url("/loop");
         else if (fault == QLatin1String("closed"))
             url = closing.url("/");
         else
@@ -258,7 +249,7 @@ private slots:
     {
         const auto opened = HttpSession::open("vb wininet", ProxyMode::Direct);
         QVERIFY(opened);
-        const auto request = HttpRequest::open(*opened, http_->url("/agent").toStdString());
+        const auto request = HttpRequest::open(*opened, sites_->http.url("/agent").toStdString());
         QVERIFY(request);
         QCOMPARE(readAll(*request).bytes, QByteArray("vb wininet"));
     }
@@ -279,7 +270,7 @@ private slots:
         const EnvironmentOverride httpProxy("http_proxy", proxy.url().toLatin1());
         const EnvironmentOverride noProxy("no_proxy", QByteArray());
         const EnvironmentOverride noProxyUpper("NO_PROXY", QByteArray());
-        const QString url = http_->url("/bytes/5");
+        const QString url = sites_->http.url("/bytes/5");
         const auto request = HttpRequest::open(session(mode), url.toStdString());
         QVERIFY(request);
         const QByteArray body = readAll(*request).bytes;

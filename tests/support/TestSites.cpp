@@ -40,4 +40,13 @@ void addTestRoutes(LocalSite &site)
                [](const Request &, Response &response) { response.set_redirect("/loop"); });
 }
 
+bool LoopbackSites::start()
+{
+    if (!ca.isValid() || !otherCa.isValid())
+        return false;
+    addTestRoutes(http);
+    addTestRoutes(https);
+    return http.start() && https.start();
+}
+
 } // namespace testsupport

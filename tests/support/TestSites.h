@@ -9,6 +9,7 @@
 //   /loop            302 to itself, for ever
 
 #include "LocalSite.h"
+#include "TemporaryCa.h"
 
 #include <QByteArray>
 
@@ -17,5 +18,17 @@ namespace testsupport
 
 QByteArray patternBytes(int count);
 void addTestRoutes(LocalSite &site);
+
+// A plain and a TLS site, both with the shared routes; the authority that
+// issued the TLS site's certificate, and another that vouches for neither.
+struct LoopbackSites {
+    TemporaryCa ca;
+    TemporaryCa otherCa;
+    LocalSite http;
+    LocalSite https{&ca};
+
+    // Both authorities made and both sites listening.
+    bool start();
+};
 
 } // namespace testsupport

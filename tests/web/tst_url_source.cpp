@@ -39,29 +39,22 @@ class UrlSourceTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TemporaryCa> ca_;
-    std::unique_ptr<TemporaryCa> otherCa_;
-    std::unique_ptr<LocalSite> http_;
-    std::unique_ptr<LocalSite> https_;
+    std::unique_ptr<LoopbackSites> sites_;
 
-    web::FetchResult fetch(const QString &url) const { return web::URLSource(url, ca_->caFile()); }
+    web::FetchResult fetch(const QString &url) const
+    {
+        return web::URLSource(url, sites_->ca.caFile());
+    }
     QString echoUrl(const QByteArray &bytes) const
     {
-        return https_->url("/echo?hex=" + QString::fromLatin1(bytes.toHex()));
+        return sites_->https.url("/echo?hex=" + QString::fromLatin1(bytes.toHex()));
     }
 
 private slots:
     void initTestCase()
     {
-        ca_ = std::make_unique<TemporaryCa>();
-        otherCa_ = std::make_unique<TemporaryCa>();
-        QVERIFY(ca_->isValid() && otherCa_->isValid());
-        http_ = std::make_unique<LocalSite>();
-        https_ = std::make_unique<LocalSite>(ca_.get());
-        addTestRoutes(*http_);
-        addTestRoutes(*https_);
-        QVERIFY(http_->start());
-        QVERIFY(https_->start());
+        sites_ = std::make_unique<LoopbackSites>();
+        QVERIFY(sites_->start());
     }
 
     void cleanup() { QCOMPARE(platform::liveCurlHandles(), 0); }
@@ -75,7 +68,8 @@ private slots:
     void bodyComesBackExact()
     {
         QFETCH(int, size);
-        const web::FetchResult result = fetch(https_->url(QStringLiteral("/bytes/%1").arg(size)));
+        const web::FetchResult result =
+            fetch(sites_->https.url(QStringLiteral("/bytes/%1").arg(size)));
         QVERIFY2(result.succeeded, qPrintable(result.errorText));
         QCOMPARE(result.text, QString::fromLatin1(patternBytes(size)));
         QVERIFY(result.errorText.isEmpty());
@@ -131,7 +125,7 @@ private slots:
         QVERIFY(cut.start() && silent.start());
         web::FetchResult result;
         if (fault == QLatin1String("404") || fault == QLatin1String("500"))
-            result = fetch(https_->url("/status/" + fault));
+            result = fetch(sites_->https.url("/status/" + fault));
         else if (fault == QLatin1String("cut"))
             result = fetch(cut.url("/"));
         else if (fault == QLatin1String("refused"))
@@ -139,11 +133,11 @@ private slots:
         else if (fault == QLatin1String("unresolvable"))
             result = fetch(QStringLiteral("https://no-such-host.invalid/feed.txt"));
         else if (fault == QLatin1String("untrusted"))
-            result = web::URLSource(https_->url("/bytes/5"), otherCa_->caFile());
+            result = web::URLSource(sites_->https.url("/bytes/5"), sites_->otherCa.caFile());
         else if (fault == QLatin1String("downgrade"))
-            result = fetch(
-                https_->url("/redirect?to=" +
-                            QString::fromLatin1(QUrl::toPercentEncoding(http_->url("/bytes/5")))));
+            result = fetch(sites_->https.url(
+                "/redirect?to=" +
+                QString::fromLatin1(QUrl::toPercentEncoding(sites_->http.url("/bytes/5")))));
         else
             result = fetch(silent.url("/"));
         QVERIFY(!result.succeeded);
@@ -153,14 +147,14 @@ private slots:
 
     void emptyNewsIsSuccess()
     {
-        const web::FetchResult result = fetch(https_->url("/bytes/0"));
+        const web::FetchResult result = fetch(sites_->https.url("/bytes/0"));
         QVERIFY(result.succeeded);
         QVERIFY(result.text.isEmpty());
     }
 
     void agentIsVbWininet()
     {
-        QCOMPARE(fetch(https_->url("/agent")).text, QStringLiteral("vb wininet"));
+        QCOMPARE(fetch(sites_->https.url("/agent")).text, QStringLiteral("vb wininet"));
     }
 
     void proxyInEnvironmentIsIgnored()
@@ -170,7 +164,7 @@ private slots:
         const EnvironmentOverride httpProxy("http_proxy", proxy.url().toLatin1());
         const EnvironmentOverride httpsProxy("https_proxy", proxy.url().toLatin1());
         const EnvironmentOverride noProxy("no_proxy", QByteArray());
-        const web::FetchResult result = fetch(http_->url("/bytes/5"));
+        const web::FetchResult result = fetch(sites_->http.url("/bytes/5"));
         QVERIFY(result.succeeded);
         QCOMPARE(result.text, QStringLiteral("abcde"));
         QVERIFY(proxy.requestLines().empty());
@@ -192,7 +186,8 @@ private slots:
         EventCounter counter;
         QCoreApplication::processEvents();
         QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
-        const web::FetchResult result = fetch(https_->url(QStringLiteral("/bytes/%1").arg(size)));
+        const web::FetchResult result =
+            fetch(sites_->https.url(QStringLiteral("/bytes/%1").arg(size)));
         QVERIFY(result.succeeded);
         QCOMPARE(counter.events, served);
         QCoreApplication::sendPostedEvents(&counter);
