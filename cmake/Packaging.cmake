@@ -22,6 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${LAUNCHER_COMMUNITY_HOST}")
 # dpkg-shlibdeps computes Depends from the linked libraries (Qt WebEngine's
 # shlibs also bring in its helper process, libqt6webenginecore6-bin).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's font (Liberation Sans, in place of "MS Sans Serif"); CPack
+# adds the library dependencies to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 # xdg-open hands the game and web addresses to the desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 

@@ -34,12 +34,12 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 void installFontSubstitutes()
 {
-    // The hint line of the status page is measured for these metrics; the
-    // platform's sans-serif comes last.
+    // The layout is measured for Arial's metrics. Liberation Sans has the
+    // same metrics and is a dependency of the package, so the window looks
+    // the same on every machine; fonts that merely happen to be installed
+    // (Microsoft Sans Serif, say, whose metrics differ) are not asked for.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                                QStringLiteral("Sans Serif")});
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
 }
 
 void reportRunTimeError(const QString &message)

@@ -7,6 +7,9 @@ LAUNCHER_DEBIAN_PACKAGES=(
     cmake g++ make pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginecore6-bin qt6-l10n-tools
     libgl-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+    # The window's font: Liberation Sans stands in for "MS Sans Serif" with
+    # Arial's metrics, so the layout is the same on every machine.
+    fonts-liberation2
     # Tests and the run command: local HTTPS sites, a virtual display and
     # tools to drive and photograph windows.
     openssl python3 ca-certificates xvfb xauth xdotool x11-utils xdg-utils imagemagick
@@ -15,15 +18,21 @@ LAUNCHER_DEBIAN_PACKAGES=(
     desktop-file-utils binutils-mingw-w64-x86-64 file
 )
 
-# Prints the packages of the list that are not installed, one a line.
+# missing_debian_packages [PACKAGE...]: prints the packages (by default the
+# list above) that are not installed, one a line. A package that dpkg has
+# never heard of, or knows but has not installed (removed, half-installed,
+# only configured files left), counts as missing.
 missing_debian_packages() {
+    local packages=("$@")
+    ((${#packages[@]} > 0)) || packages=("${LAUNCHER_DEBIAN_PACKAGES[@]}")
+    # dpkg-query exits 1 when any name is unknown to it, yet still prints the
+    # ones it knows; the status is not what tells us anything.
     local installed
-    installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' \
-        "${LAUNCHER_DEBIAN_PACKAGES[@]}" 2>/dev/null |
-        awk '$2 == "installed" { print $1 }')
+    installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |
+        awk '$2 == "installed" { print $1 }') || true
     local package
-    for package in "${LAUNCHER_DEBIAN_PACKAGES[@]}"; do
-        grep -qxF -- "$package" <<<"$installed" || printf '%s\n' "$package"
+    for package in "${packages[@]}"; do
+        grep -qxF -- "${package%%:*}" <<<"$installed" || printf '%s\n' "$package"
     done
 }
 
@@ -40,7 +49,7 @@ ensure_debian_packages() {
         say "some Debian packages are missing; install them with:"
         printf '  sudo apt-get update && sudo apt-get install -y --no-install-recommends %s\n' \
             "${missing[*]}" >&2
-        exit 1
+        die "stopped: install the packages above, then run this again"
     fi
     say "installing ${missing[*]}"
     apt-get update
