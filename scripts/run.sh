@@ -7,6 +7,9 @@
 # display it runs the launcher under Xvfb, saves a screenshot of its window
 # and stops it.
 #
+# The demo launcher keeps its news cache in <demo build dir>/cache, not in
+# the user's own cache folder.
+#
 # Environment: LAUNCHER_DEMO_BUILD_DIR (default build-demo/),
 # LAUNCHER_SCREENSHOT (where the headless screenshot goes, default
 # <demo build dir>/launcher.png).
@@ -83,6 +86,9 @@ open_launcher() {
     local executable=$1
     [[ -x $executable ]] || die "$executable was not built"
     allow_webengine_as_root
+    # The demo's news cache stays with the demo build, so the user's own
+    # launcher still compares its next news with the real ones.
+    export XDG_CACHE_HOME=$build_dir/cache
     if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
         "$executable"
     else

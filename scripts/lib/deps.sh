@@ -18,13 +18,12 @@ LAUNCHER_DEBIAN_PACKAGES=(
     desktop-file-utils binutils-mingw-w64-x86-64 file
 )
 
-# missing_debian_packages [PACKAGE...]: prints the packages (by default the
-# list above) that are not installed, one a line. A package that dpkg has
+# missing_debian_packages PACKAGE...: prints the packages that are not
+# installed, one a line. A package that dpkg has
 # never heard of, or knows but has not installed (removed, half-installed,
 # only configured files left), counts as missing.
 missing_debian_packages() {
     local packages=("$@")
-    ((${#packages[@]} > 0)) || packages=("${LAUNCHER_DEBIAN_PACKAGES[@]}")
     # dpkg-query exits 1 when any name is unknown to it, yet still prints the
     # ones it knows; the status is not what tells us anything.
     local installed
@@ -42,7 +41,7 @@ ensure_debian_packages() {
     command -v dpkg-query >/dev/null ||
         die "this needs Debian 12 (or a derivative): dpkg-query was not found"
     local missing
-    mapfile -t missing < <(missing_debian_packages)
+    mapfile -t missing < <(missing_debian_packages "${LAUNCHER_DEBIAN_PACKAGES[@]}")
     ((${#missing[@]} == 0)) && return 0
 
     if [[ $(id -u) -ne 0 ]]; then

@@ -6,6 +6,7 @@
 #include "FormFixture.h"
 #include "SilentWebView.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QtTest>
 
@@ -156,6 +157,10 @@ void Form1Layout::captionsColoursFonts()
     QCOMPARE(l->palette().color(QPalette::Window), platform::toQColor(back));
     QCOMPARE(l->palette().color(QPalette::WindowText), platform::toQColor(fore));
     QCOMPARE(l->font().family(), QStringLiteral("MS Sans Serif"));
+    // Where "MS Sans Serif" is missing, the face the layout is measured for
+    // stands in, never whatever else happens to be installed.
+    if (!QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).exactMatch())
+        QCOMPARE(QFontInfo(l->font()).family(), QStringLiteral("Liberation Sans"));
     QCOMPARE(l->font().pointSizeF(), points > 0 ? points : form.font().pointSizeF());
     QCOMPARE(l->font().bold(), bold);
     QCOMPARE(bool(l->alignment() & Qt::AlignHCenter), centred);

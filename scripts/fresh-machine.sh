@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
+# Runs a command (default: the test command, scripts/test.sh) in a clean
+# clone of the committed HEAD, inside a minimal Debian 12 root made afresh
+# with mmdebstrap (variant apt, plus ca-certificates and git): no compiler,
+# no Qt, no python3, no fonts. That is what a new user's machine looks like,
+# so an install step, package or font that the scripts forget fails here,
+# even where it passes on a machine that has been used before.
+#
+# Needs root (to make the root and chroot into it) and the Debian mirror of
+# this machine's apt sources; installs mmdebstrap when it is missing.
+# Uncommitted changes are not included. Exits with the command's status.
+#
+# Environment: LAUNCHER_FRESH_ROOT_PARENT (where the root is made, default
+# /var/tmp), CTEST_PARALLEL_LEVEL and LAUNCHER_TEST_TIMEOUT (passed through).
+set -euo pipefail
+
+script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$script_dir/lib/common.sh"
+
+readonly SUITE=bookworm
+
+debian_mirror() {
+    local uri
+    uri=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null) || true
+    [[ -n $uri ]] || uri=$(awk '$1 == "deb" && $0 !~ /security/ { print $2; exit }' \
+        /etc/apt/sources.list 2>/dev/null) || true
+    printf '%s\n' "${uri:-http://deb.debian.org/debian}"
+}
+
+ensure_mmdebstrap() {
+    command -v mmdebstrap >/dev/null && return 0
+    say "installing mmdebstrap"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap
+}
+
+# run_in_root ROOT COMMAND: runs COMMAND in the project's clone inside ROOT,
+# with this machine's /proc, /dev and /sys, a fresh /tmp and a reset
+# environment. The mounts live in a private mount namespace, so they vanish
+# with it.
+run_in_root() {
+    local root=$1 command=$2
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    unshare --mount --propagation private bash -c '
+        set -e
+        root=$1 command=$2
+        mount -t proc proc "$root/proc"
+        mount --rbind /dev "$root/dev"
+        mount --rbind /sys "$root/sys"
+        mount -t tmpfs tmpfs "$root/tmp"
+        exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+            ${CI:+CI=$CI} \
+            ${CTEST_PARALLEL_LEVEL:+CTEST_PARALLEL_LEVEL=$CTEST_PARALLEL_LEVEL} \
+            ${LAUNCHER_TEST_TIMEOUT:+LAUNCHER_TEST_TIMEOUT=$LAUNCHER_TEST_TIMEOUT} \
+            bash -c "cd /root/project && $command"
+    ' fresh-machine "$root" "$command"
+}
+
+main() {
+    [[ $(id -u) -eq 0 ]] || die "this needs root: it makes a Debian root and runs in it"
+    (($# > 0)) || set -- scripts/test.sh
+    local repo
+    repo=$(git -C "$LAUNCHER_REPO_ROOT" rev-parse --show-toplevel)
+    if [[ -n $(git -C "$repo" status --porcelain --untracked-files=no) ]]; then
+        say "note: uncommitted changes are not included"
+    fi
+    ensure_mmdebstrap
+
+    local root
+    root=$(mktemp -d "${LAUNCHER_FRESH_ROOT_PARENT:-/var/tmp}/launcher-fresh.XXXXXX")
+    add_cleanup "rm -rf --one-file-system '$root'"
+    say "making a minimal Debian 12 root in $root"
+    mmdebstrap --quiet --variant=apt --include=ca-certificates,git \
+        "$SUITE" "$root" "$(debian_mirror)"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    git clone --quiet --no-hardlinks "$repo" "$root/root/project"
+    say "cloned $(git -C "$repo" rev-parse --short HEAD); running: $*"
+
+    local status=0
+    run_in_root "$root" "$(printf '%q ' "$@")" || status=$?
+    say "'$*' exited with $status in the fresh root"
+    exit "$status"
+}
+
+main "$@"
