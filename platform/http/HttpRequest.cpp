@@ -64,7 +64,6 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
         fail(CURLE_FAILED_INIT);
         return false;
     }
-    // reload and noCacheWrite need nothing: libcurl has no URL cache.
     CURL *easy = easy_.get();
     const SessionShared &session = *session_;
     bool ok = curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_) == CURLE_OK;

@@ -28,10 +28,6 @@ public:
     static std::optional<HttpSession> open(const std::string &agent, ProxyMode proxyMode,
                                            const std::string &caFile = {});
 
-    const std::string &agent() const;
-    ProxyMode proxyMode() const;
-    const std::string &caFile() const;
-
     // Shared with the requests opened on the session, which keep it alive.
     const std::shared_ptr<SessionShared> &shared() const { return shared_; }
 

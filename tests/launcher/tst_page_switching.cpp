@@ -31,7 +31,6 @@ Tab tabFor(QChar letter)
 // Exactly the selected tab's page is visible and exactly its label is orange.
 void verifySelected(const Form1 &form, QChar letter)
 {
-    const Tab selected = tabFor(letter);
     for (QChar other : {QChar('A'), QChar('N'), QChar('S')}) {
         const Tab tab = tabFor(other);
         const bool isSelected = other == letter;
@@ -41,7 +40,6 @@ void verifySelected(const Form1 &form, QChar letter)
         else if (label(form, tab.label)->backColor() != BlinkColor || other != 'N')
             QCOMPARE(label(form, tab.label)->backColor(), TabIdleColor);
     }
-    Q_UNUSED(selected);
 }
 
 void tick(const Form1 &form)
