@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 namespace platform
 {
@@ -20,10 +19,19 @@ constexpr long MaxRedirects = 10;
 // stall time-outs) wake the wait earlier when they are due.
 constexpr int WaitMs = 1000;
 
+// Header names and schemes are ASCII; their case is ignored whatever the
+// locale (and without strncasecmp, which only POSIX systems have).
+bool sameIgnoringAsciiCase(char a, char b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
+}
+
 bool startsWithNoCase(const char *data, std::size_t length, const char *prefix)
 {
     const std::size_t prefixLength = std::strlen(prefix);
-    return length >= prefixLength && strncasecmp(data, prefix, prefixLength) == 0;
+    return length >= prefixLength &&
+           std::equal(prefix, prefix + prefixLength, data, sameIgnoringAsciiCase);
 }
 
 bool isHttps(const std::string &url)
