@@ -8,6 +8,7 @@
 #include <LoopbackProxy.h>
 #include <NetworkFaults.h>
 #include <RawServer.h>
+#include <ScopedEnvironment.h>
 #include <TemporaryCa.h>
 #include <TestSites.h>
 
@@ -161,9 +162,9 @@ private slots:
     {
         LoopbackProxy proxy;
         QVERIFY(proxy.start());
-        const EnvironmentOverride httpProxy("http_proxy", proxy.url().toLatin1());
-        const EnvironmentOverride httpsProxy("https_proxy", proxy.url().toLatin1());
-        const EnvironmentOverride noProxy("no_proxy", QByteArray());
+        const ScopedEnvironment httpProxy("http_proxy", proxy.url().toLatin1());
+        const ScopedEnvironment httpsProxy("https_proxy", proxy.url().toLatin1());
+        const ScopedEnvironment noProxy("no_proxy", std::nullopt);
         const web::FetchResult result = fetch(sites_->http.url("/bytes/5"));
         QVERIFY(result.succeeded);
         QCOMPARE(result.text, QStringLiteral("abcde"));

@@ -9,6 +9,7 @@
 #include <LoopbackProxy.h>
 #include <NetworkFaults.h>
 #include <RawServer.h>
+#include <ScopedEnvironment.h>
 #include <TemporaryCa.h>
 #include <TestSites.h>
 
@@ -267,9 +268,9 @@ private slots:
         QFETCH(bool, viaProxy);
         LoopbackProxy proxy;
         QVERIFY(proxy.start());
-        const EnvironmentOverride httpProxy("http_proxy", proxy.url().toLatin1());
-        const EnvironmentOverride noProxy("no_proxy", QByteArray());
-        const EnvironmentOverride noProxyUpper("NO_PROXY", QByteArray());
+        const ScopedEnvironment httpProxy("http_proxy", proxy.url().toLatin1());
+        const ScopedEnvironment noProxy("no_proxy", std::nullopt);
+        const ScopedEnvironment noProxyUpper("NO_PROXY", std::nullopt);
         const QString url = sites_->http.url("/bytes/5");
         const auto request = HttpRequest::open(session(mode), url.toStdString());
         QVERIFY(request);
