@@ -1,6 +1,7 @@
 #include "HttpRequest.h"
 
 #include "SessionShared.h"
+#include "SystemProxy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,10 +103,20 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
         set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
 #endif
     }
-    // An empty proxy name turns proxies off even when the environment sets one;
-    // left unset, libcurl follows http_proxy, https_proxy and no_proxy.
-    if (session.proxyMode == ProxyMode::Direct)
+    // An empty proxy name turns proxies off even when the environment sets
+    // one. The system's answer already applied its exceptions, so libcurl
+    // must not apply no_proxy again (an empty list).
+    if (session.proxyMode == ProxyMode::Direct) {
         set(CURLOPT_PROXY, "");
+    } else {
+        const ProxySetting proxy = systemProxyFor(url);
+        set(CURLOPT_PROXY, proxy.address.c_str());
+        set(CURLOPT_NOPROXY, "");
+        if (!proxy.user.empty()) {
+            set(CURLOPT_PROXYUSERNAME, proxy.user.c_str());
+            set(CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+        }
+    }
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
     set(CURLOPT_WRITEDATA, static_cast<void *>(this));

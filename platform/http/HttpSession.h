@@ -11,8 +11,7 @@ namespace platform
 {
 
 enum class ProxyMode {
-    // The system's proxy settings. On Linux these are the http_proxy,
-    // https_proxy and no_proxy environment variables that libcurl reads.
+    // The proxy the system's settings name for the address (SystemProxy.h).
     System,
     // No proxy, whatever the environment says.
     Direct,

@@ -80,6 +80,7 @@ private:
 private slots:
     void initTestCase()
     {
+        takeProxySettingsFromEnvironmentOnly();
         sites_ = std::make_unique<LoopbackSites>();
         QVERIFY(sites_->start());
     }
@@ -258,18 +259,24 @@ private slots:
     void proxyFollowsTheMode_data()
     {
         QTest::addColumn<ProxyMode>("mode");
+        QTest::addColumn<std::optional<QByteArray>>("noProxy");
         QTest::addColumn<bool>("viaProxy");
-        QTest::newRow("system settings use http_proxy") << ProxyMode::System << true;
-        QTest::newRow("direct ignores http_proxy") << ProxyMode::Direct << false;
+        QTest::newRow("system settings use http_proxy")
+            << ProxyMode::System << std::optional<QByteArray>() << true;
+        QTest::newRow("system settings except no_proxy hosts")
+            << ProxyMode::System << std::optional<QByteArray>("127.0.0.1") << false;
+        QTest::newRow("direct ignores http_proxy")
+            << ProxyMode::Direct << std::optional<QByteArray>() << false;
     }
     void proxyFollowsTheMode()
     {
         QFETCH(ProxyMode, mode);
+        QFETCH(std::optional<QByteArray>, noProxy);
         QFETCH(bool, viaProxy);
         LoopbackProxy proxy;
         QVERIFY(proxy.start());
         const ScopedEnvironment httpProxy("http_proxy", proxy.url().toLatin1());
-        const ScopedEnvironment noProxy("no_proxy", std::nullopt);
+        const ScopedEnvironment noProxyLower("no_proxy", noProxy);
         const ScopedEnvironment noProxyUpper("NO_PROXY", std::nullopt);
         const QString url = sites_->http.url("/bytes/5");
         const auto request = HttpRequest::open(session(mode), url.toStdString());
