@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QUrl>
+#include <QString>
 
 namespace platform
 {
 
-// Hands an address to the desktop, which opens it with the application
-// registered for its scheme (xdg-open on Linux, the shell on Windows).
-// Whether that worked is the desktop's business: the result is not reported.
-void openAddress(const QUrl &address);
+// Hands an address to the desktop, exactly as written, which opens it with
+// the application registered for its scheme (xdg-open on Linux, the shell on
+// Windows). Returns whether the hand-over was started; whether the desktop
+// then managed to open it is its own business.
+bool openAddress(const QString &address);
 
 } // namespace platform
