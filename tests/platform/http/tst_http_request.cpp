@@ -191,6 +191,8 @@ private slots:
                                                           << "certificate";
         QTest::newRow("https to http redirect") << "downgrade"
                                                 << "\"http\" not supported";
+        QTest::newRow("HTTPS in capitals to http redirect") << "downgrade, capitals"
+                                                            << "\"http\" not supported";
         QTest::newRow("more than 10 redirects") << "loop"
                                                 << "Maximum (10) redirects";
         QTest::newRow("closed without a response") << "closed"
@@ -217,10 +219,13 @@ private slots:
         else if (fault == QLatin1String("untrusted")) {
             url = sites_->https.url("/bytes/5");
             caFile = sites_->otherCa.caFile();
-        } else if (fault == QLatin1String("downgrade"))
+        } else if (fault.startsWith(QLatin1String("downgrade"))) {
             url = sites_->https.url("/redirect?to=" + QString::fromLatin1(QUrl::toPercentEncoding(
                                                           sites_->http.url("/bytes/5"))));
-        else if (fault == QLatin1String("loop"))
+            // The redirect rule must not depend on the scheme's case.
+            if (fault.endsWith(QLatin1String("capitals")))
+                url.replace(0, 5, QStringLiteral("HTTPS"));
+        } else if (fault == QLatin1String("loop"))
             url = sites_->http.url("/loop");
         else if (fault == QLatin1String("closed"))
             url = closing.url("/");
