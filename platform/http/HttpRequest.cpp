@@ -31,8 +31,8 @@ bool sameIgnoringAsciiCase(char a, char b)
 bool startsWithNoCase(const char *data, std::size_t length, const char *prefix)
 {
     const std::size_t prefixLength = std::strlen(prefix);
-    return length >= prefixLength &&
-           std::equal(prefix, prefix + prefixLength, data, sameIgnoringAsciiCase);
+    return length >= prefixLength && std::equal(prefix, prefix + prefixLength, data,
+                                                data + prefixLength, sameIgnoringAsciiCase);
 }
 
 bool isHttps(const std::string &url)
