@@ -60,3 +60,6 @@ set(LAUNCHER_FILE_VERSION_TEXT "${PROJECT_VERSION_MAJOR}.${_minor}.${_rev}")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/../resources/AppConfig.h.in
   ${CMAKE_BINARY_DIR}/generated/AppConfig.h @ONLY)
+# The code that needs these values links app_config and includes AppConfig.h.
+add_library(app_config INTERFACE)
+target_include_directories(app_config INTERFACE ${CMAKE_BINARY_DIR}/generated)

@@ -5,26 +5,21 @@
 #include "AppConfig.h"
 #include "OpenAddress.h"
 
-namespace
-{
-QUrl address(const char *text)
-{
-    return QUrl(QString::fromUtf8(text), QUrl::StrictMode);
-}
-} // namespace
+// The addresses go to the desktop exactly as configured; whether it opened
+// them is not the launcher's concern.
 
 void Form1::Label3_Click()
 {
-    platform::openAddress(address(app::PlayURL));
+    platform::openAddress(QString::fromUtf8(app::PlayURL));
     close();
 }
 
 void Form1::Label5_Click()
 {
-    platform::openAddress(address(app::CommunitySiteURL));
+    platform::openAddress(QString::fromUtf8(app::CommunitySiteURL));
 }
 
 void Form1::Label8_Click()
 {
-    platform::openAddress(address(app::HostingProviderURL));
+    platform::openAddress(QString::fromUtf8(app::HostingProviderURL));
 }

@@ -29,6 +29,8 @@ template <typename Operation> bool tryCache(Operation operation)
 
 // Whether the network answers at all: any HTTP status will do, the body is
 // never read. The session and the request are closed when this returns.
+// The probe always goes to the network and is never stored: libcurl keeps no
+// URL cache, so no option is needed for either.
 bool probeSucceeds()
 {
     const auto session =
@@ -36,8 +38,6 @@ bool probeSucceeds()
     if (!session)
         return false;
     platform::RequestOptions options;
-    options.reload = true;
-    options.noCacheWrite = true;
     options.keepConnection = true;
     return platform::HttpRequest::open(*session, app::ProbeURL, options) != nullptr;
 }

@@ -1,6 +1,6 @@
 // Where the launcher folder and the news cache file are, by the environment.
 
-#include "ScopedEnvironment.h"
+#include <ScopedEnvironment.h>
 
 #include <LauncherPaths.h>
 #include <NewsCache.h>
@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <optional>
+
+using testsupport::ScopedEnvironment;
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 

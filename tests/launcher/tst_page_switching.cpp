@@ -28,20 +28,24 @@ Tab tabFor(QChar letter)
     }
 }
 
-// Exactly the selected tab's page is visible and exactly its label is orange.
+// Exactly the selected tab's page is visible and exactly its label is orange;
+// the others are grey, but for the News tab, which may also be red while its
+// blink runs.
 void verifySelected(const Form1 &form, QChar letter)
 {
-    const Tab selected = tabFor(letter);
     for (QChar other : {QChar('A'), QChar('N'), QChar('S')}) {
         const Tab tab = tabFor(other);
         const bool isSelected = other == letter;
         QCOMPARE(frame(form, tab.frame)->isVisible(), isSelected);
+        const uint colour = label(form, tab.label)->backColor();
         if (isSelected)
-            QCOMPARE(label(form, tab.label)->backColor(), TabSelectedColor);
-        else if (label(form, tab.label)->backColor() != BlinkColor || other != 'N')
-            QCOMPARE(label(form, tab.label)->backColor(), TabIdleColor);
+            QCOMPARE(colour, TabSelectedColor);
+        else if (other == 'N' && timer1(form)->isEnabled())
+            QVERIFY2(colour == TabIdleColor || colour == BlinkColor,
+                     qPrintable(QString::number(colour)));
+        else
+            QCOMPARE(colour, TabIdleColor);
     }
-    Q_UNUSED(selected);
 }
 
 void tick(const Form1 &form)

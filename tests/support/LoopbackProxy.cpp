@@ -24,4 +24,11 @@ std::vector<std::string> LoopbackProxy::requestLines() const
     return requestLines_;
 }
 
+void takeProxySettingsFromEnvironmentOnly()
+{
+    for (const char *name :
+         {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+        qunsetenv(name);
+}
+
 } // namespace testsupport

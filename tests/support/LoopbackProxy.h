@@ -27,4 +27,9 @@ private:
     RawServer server_;
 };
 
+// Leaves the environment variables as the only proxy settings the system
+// reports: hides the desktop session, whose own settings libproxy would read
+// first. Call it before the first proxy lookup of the process.
+void takeProxySettingsFromEnvironmentOnly();
+
 } // namespace testsupport

@@ -44,21 +44,4 @@ RefusingPort::~RefusingPort()
         close(socket_);
 }
 
-EnvironmentOverride::EnvironmentOverride(const char *name, const QByteArray &value)
-    : name_(name), hadValue_(qEnvironmentVariableIsSet(name)), oldValue_(qgetenv(name))
-{
-    if (value.isNull())
-        qunsetenv(name);
-    else
-        qputenv(name, value);
-}
-
-EnvironmentOverride::~EnvironmentOverride()
-{
-    if (hadValue_)
-        qputenv(name_, oldValue_);
-    else
-        qunsetenv(name_);
-}
-
 } // namespace testsupport

@@ -29,20 +29,4 @@ private:
     int port_ = -1;
 };
 
-// Sets (or, with a null value, removes) an environment variable for the
-// lifetime of the object.
-class EnvironmentOverride
-{
-public:
-    EnvironmentOverride(const char *name, const QByteArray &value);
-    ~EnvironmentOverride();
-    EnvironmentOverride(const EnvironmentOverride &) = delete;
-    EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
-
-private:
-    const char *name_;
-    bool hadValue_;
-    QByteArray oldValue_;
-};
-
 } // namespace testsupport

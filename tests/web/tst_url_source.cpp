@@ -8,6 +8,7 @@
 #include <LoopbackProxy.h>
 #include <NetworkFaults.h>
 #include <RawServer.h>
+#include <ScopedEnvironment.h>
 #include <TemporaryCa.h>
 #include <TestSites.h>
 
@@ -99,49 +100,41 @@ private slots:
         QCOMPARE(result.text, text);
     }
 
+    // What a failed fetch reports, for each way the HTTP layer can fail: no
+    // response at all (one stands for every fault that the HTTP layer's own
+    // table covers), a status outside 200 to 299, a body cut short.
     void failureIsReported_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("errorText");
+        QTest::newRow("no response") << "refused" << QString() << "Couldn't connect";
         QTest::newRow("404 keeps its page") << "404"
-                                            << "status 404";
+                                            << "status 404"
+                                            << "HTTP status 404";
         QTest::newRow("500 keeps its page") << "500"
-                                            << "status 500";
+                                            << "status 500"
+                                            << "HTTP status 500";
         QTest::newRow("body cut short keeps the part")
-            << "cut" << QString::fromLatin1(patternBytes(300));
-        QTest::newRow("refused port") << "refused" << QString();
-        QTest::newRow("unresolvable name") << "unresolvable" << QString();
-        QTest::newRow("certificate of another authority") << "untrusted" << QString();
-        QTest::newRow("https to http redirect") << "downgrade" << QString();
-        QTest::newRow("accepted, never answers") << "silent" << QString();
+            << "cut" << QString::fromLatin1(patternBytes(300)) << "transfer closed";
     }
     void failureIsReported()
     {
         QFETCH(QString, fault);
         QFETCH(QString, text);
+        QFETCH(QString, errorText);
         RefusingPort refusing;
         RawServer cut(cutShort(patternBytes(300), 1000));
-        RawServer silent(neverAnswers());
-        QVERIFY(cut.start() && silent.start());
+        QVERIFY(cut.start());
         web::FetchResult result;
-        if (fault == QLatin1String("404") || fault == QLatin1String("500"))
-            result = fetch(sites_->https.url("/status/" + fault));
+        if (fault == QLatin1String("refused"))
+            result = fetch(QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port()));
         else if (fault == QLatin1String("cut"))
             result = fetch(cut.url("/"));
-        else if (fault == QLatin1String("refused"))
-            result = fetch(QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port()));
-        else if (fault == QLatin1String("unresolvable"))
-            result = fetch(QStringLiteral("https://no-such-host.invalid/feed.txt"));
-        else if (fault == QLatin1String("untrusted"))
-            result = web::URLSource(sites_->https.url("/bytes/5"), sites_->otherCa.caFile());
-        else if (fault == QLatin1String("downgrade"))
-            result = fetch(sites_->https.url(
-                "/redirect?to=" +
-                QString::fromLatin1(QUrl::toPercentEncoding(sites_->http.url("/bytes/5")))));
         else
-            result = fetch(silent.url("/"));
+            result = fetch(sites_->https.url("/status/" + fault));
         QVERIFY(!result.succeeded);
-        QVERIFY(!result.errorText.isEmpty());
+        QVERIFY2(result.errorText.contains(errorText), qPrintable(result.errorText));
         QCOMPARE(result.text, text);
     }
 
@@ -161,9 +154,9 @@ private slots:
     {
         LoopbackProxy proxy;
         QVERIFY(proxy.start());
-        const EnvironmentOverride httpProxy("http_proxy", proxy.url().toLatin1());
-        const EnvironmentOverride httpsProxy("https_proxy", proxy.url().toLatin1());
-        const EnvironmentOverride noProxy("no_proxy", QByteArray());
+        const ScopedEnvironment httpProxy("http_proxy", proxy.url().toLatin1());
+        const ScopedEnvironment httpsProxy("https_proxy", proxy.url().toLatin1());
+        const ScopedEnvironment noProxy("no_proxy", std::nullopt);
         const web::FetchResult result = fetch(sites_->http.url("/bytes/5"));
         QVERIFY(result.succeeded);
         QCOMPARE(result.text, QStringLiteral("abcde"));

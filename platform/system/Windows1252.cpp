@@ -5,6 +5,10 @@ namespace platform
 namespace
 {
 
+// Our own table: Qt promises only the Unicode forms, Latin-1 and the system's
+// code page on every build; other code pages depend on how Qt was built
+// (through ICU on Linux distributions), so Windows-1252 may be missing.
+//
 // Characters of the bytes 0x80 to 0x9F; every other byte stands for the
 // character of the same value.
 constexpr char16_t HighControlRange[32] = {

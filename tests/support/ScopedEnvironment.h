@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <optional>
 
+namespace testsupport
+{
+
 // Sets (or unsets) one environment variable for the life of the object and
 // puts the old value back afterwards.
 class ScopedEnvironment
@@ -30,3 +33,5 @@ private:
     const char *name_;
     std::optional<QByteArray> old_;
 };
+
+} // namespace testsupport

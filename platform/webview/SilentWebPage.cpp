@@ -43,7 +43,9 @@ SilentWebPage::SilentWebPage(QWebEngineProfile *profile, QObject *parent)
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
             [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::newWindowRequested, this,
-            [](QWebEngineNewWindowRequest &request) { openAddress(request.requestedUrl()); });
+            [](QWebEngineNewWindowRequest &request) {
+                openAddress(request.requestedUrl().toString(QUrl::FullyEncoded));
+            });
 }
 
 void SilentWebPage::javaScriptAlert(const QUrl &, const QString &) {}

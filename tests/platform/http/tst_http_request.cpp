@@ -9,6 +9,7 @@
 #include <LoopbackProxy.h>
 #include <NetworkFaults.h>
 #include <RawServer.h>
+#include <ScopedEnvironment.h>
 #include <TemporaryCa.h>
 #include <TestSites.h>
 
@@ -79,6 +80,7 @@ private:
 private slots:
     void initTestCase()
     {
+        takeProxySettingsFromEnvironmentOnly();
         sites_ = std::make_unique<LoopbackSites>();
         QVERIFY(sites_->start());
     }
@@ -189,6 +191,8 @@ private slots:
                                                           << "certificate";
         QTest::newRow("https to http redirect") << "downgrade"
                                                 << "\"http\" not supported";
+        QTest::newRow("HTTPS in capitals to http redirect") << "downgrade, capitals"
+                                                            << "\"http\" not supported";
         QTest::newRow("more than 10 redirects") << "loop"
                                                 << "Maximum (10) redirects";
         QTest::newRow("closed without a response") << "closed"
@@ -215,10 +219,13 @@ private slots:
         else if (fault == QLatin1String("untrusted")) {
             url = sites_->https.url("/bytes/5");
             caFile = sites_->otherCa.caFile();
-        } else if (fault == QLatin1String("downgrade"))
+        } else if (fault.startsWith(QLatin1String("downgrade"))) {
             url = sites_->https.url("/redirect?to=" + QString::fromLatin1(QUrl::toPercentEncoding(
                                                           sites_->http.url("/bytes/5"))));
-        else if (fault == QLatin1String("loop"))
+            // The redirect rule must not depend on the scheme's case.
+            if (fault.endsWith(QLatin1String("capitals")))
+                url.replace(0, 5, QStringLiteral("HTTPS"));
+        } else if (fault == QLatin1String("loop"))
             url = sites_->http.url("/loop");
         else if (fault == QLatin1String("closed"))
             url = closing.url("/");
@@ -257,19 +264,25 @@ private slots:
     void proxyFollowsTheMode_data()
     {
         QTest::addColumn<ProxyMode>("mode");
+        QTest::addColumn<std::optional<QByteArray>>("noProxy");
         QTest::addColumn<bool>("viaProxy");
-        QTest::newRow("system settings use http_proxy") << ProxyMode::System << true;
-        QTest::newRow("direct ignores http_proxy") << ProxyMode::Direct << false;
+        QTest::newRow("system settings use http_proxy")
+            << ProxyMode::System << std::optional<QByteArray>() << true;
+        QTest::newRow("system settings except no_proxy hosts")
+            << ProxyMode::System << std::optional<QByteArray>("127.0.0.1") << false;
+        QTest::newRow("direct ignores http_proxy")
+            << ProxyMode::Direct << std::optional<QByteArray>() << false;
     }
     void proxyFollowsTheMode()
     {
         QFETCH(ProxyMode, mode);
+        QFETCH(std::optional<QByteArray>, noProxy);
         QFETCH(bool, viaProxy);
         LoopbackProxy proxy;
         QVERIFY(proxy.start());
-        const EnvironmentOverride httpProxy("http_proxy", proxy.url().toLatin1());
-        const EnvironmentOverride noProxy("no_proxy", QByteArray());
-        const EnvironmentOverride noProxyUpper("NO_PROXY", QByteArray());
+        const ScopedEnvironment httpProxy("http_proxy", proxy.url().toLatin1());
+        const ScopedEnvironment noProxyLower("no_proxy", noProxy);
+        const ScopedEnvironment noProxyUpper("NO_PROXY", std::nullopt);
         const QString url = sites_->http.url("/bytes/5");
         const auto request = HttpRequest::open(session(mode), url.toStdString());
         QVERIFY(request);

@@ -11,8 +11,7 @@ namespace platform
 {
 
 enum class ProxyMode {
-    // The system's proxy settings. On Linux these are the http_proxy,
-    // https_proxy and no_proxy environment variables that libcurl reads.
+    // The proxy the system's settings name for the address (SystemProxy.h).
     System,
     // No proxy, whatever the environment says.
     Direct,
@@ -27,10 +26,6 @@ public:
     // system's authorities; otherwise exactly those of that PEM file.
     static std::optional<HttpSession> open(const std::string &agent, ProxyMode proxyMode,
                                            const std::string &caFile = {});
-
-    const std::string &agent() const;
-    ProxyMode proxyMode() const;
-    const std::string &caFile() const;
 
     // Shared with the requests opened on the session, which keep it alive.
     const std::shared_ptr<SessionShared> &shared() const { return shared_; }

@@ -22,17 +22,4 @@ std::optional<HttpSession> HttpSession::open(const std::string &agent, ProxyMode
 
 HttpSession::HttpSession(std::shared_ptr<SessionShared> shared) : shared_(std::move(shared)) {}
 
-const std::string &HttpSession::agent() const
-{
-    return shared_->agent;
-}
-ProxyMode HttpSession::proxyMode() const
-{
-    return shared_->proxyMode;
-}
-const std::string &HttpSession::caFile() const
-{
-    return shared_->caFile;
-}
-
 } // namespace platform

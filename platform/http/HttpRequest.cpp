@@ -1,10 +1,10 @@
 #include "HttpRequest.h"
 
 #include "SessionShared.h"
+#include "SystemProxy.h"
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 namespace platform
 {
@@ -20,10 +20,19 @@ constexpr long MaxRedirects = 10;
 // stall time-outs) wake the wait earlier when they are due.
 constexpr int WaitMs = 1000;
 
+// Header names and schemes are ASCII; their case is ignored whatever the
+// locale (and without strncasecmp, which only POSIX systems have).
+bool sameIgnoringAsciiCase(char a, char b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
+}
+
 bool startsWithNoCase(const char *data, std::size_t length, const char *prefix)
 {
     const std::size_t prefixLength = std::strlen(prefix);
-    return length >= prefixLength && strncasecmp(data, prefix, prefixLength) == 0;
+    return length >= prefixLength && std::equal(prefix, prefix + prefixLength, data,
+                                                data + prefixLength, sameIgnoringAsciiCase);
 }
 
 bool isHttps(const std::string &url)
@@ -64,7 +73,6 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
         fail(CURLE_FAILED_INIT);
         return false;
     }
-    // reload and noCacheWrite need nothing: libcurl has no URL cache.
     CURL *easy = easy_.get();
     const SessionShared &session = *session_;
     bool ok = curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_) == CURLE_OK;
@@ -95,10 +103,20 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
         set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
 #endif
     }
-    // An empty proxy name turns proxies off even when the environment sets one;
-    // left unset, libcurl follows http_proxy, https_proxy and no_proxy.
-    if (session.proxyMode == ProxyMode::Direct)
+    // An empty proxy name turns proxies off even when the environment sets
+    // one. The system's answer already applied its exceptions, so libcurl
+    // must not apply no_proxy again (an empty list).
+    if (session.proxyMode == ProxyMode::Direct) {
         set(CURLOPT_PROXY, "");
+    } else {
+        const ProxySetting proxy = systemProxyFor(url);
+        set(CURLOPT_PROXY, proxy.address.c_str());
+        set(CURLOPT_NOPROXY, "");
+        if (!proxy.user.empty()) {
+            set(CURLOPT_PROXYUSERNAME, proxy.user.c_str());
+            set(CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+        }
+    }
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
     set(CURLOPT_WRITEDATA, static_cast<void *>(this));

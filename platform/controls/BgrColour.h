@@ -14,9 +14,4 @@ inline QColor toQColor(BgrColour c)
     return QColor(int(c & 0xFFu), int((c >> 8) & 0xFFu), int((c >> 16) & 0xFFu));
 }
 
-inline BgrColour toBgr(const QColor &c)
-{
-    return BgrColour(c.red()) | BgrColour(c.green()) << 8 | BgrColour(c.blue()) << 16;
-}
-
 } // namespace platform

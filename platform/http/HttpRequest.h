@@ -14,10 +14,6 @@ namespace platform
 {
 
 struct RequestOptions {
-    // Take the response from the network, not from a cache, and do not store
-    // it in one. libcurl keeps no URL cache, so both hold whatever their value.
-    bool reload = true;
-    bool noCacheWrite = true;
     // Give the connection back to the session's pool for a later request
     // instead of closing it after this one.
     bool keepConnection = true;

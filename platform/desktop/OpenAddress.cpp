@@ -1,0 +1,25 @@
+#include "OpenAddress.h"
+
+#ifdef Q_OS_LINUX
+#include <QProcess>
+#else
+#include <QDesktopServices>
+#include <QUrl>
+#endif
+
+namespace platform
+{
+
+bool openAddress(const QString &address)
+{
+#ifdef Q_OS_LINUX
+    // xdg-open is what Qt's desktop services run here too; called directly it
+    // gets the text as written, where a QUrl would have lower-cased the host
+    // and re-encoded escapes.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {address});
+#else
+    return QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+#endif
+}
+
+} // namespace platform
