@@ -3,7 +3,7 @@
 # or included by check_package.cmake for the packaged entry.
 #   VALIDATE      path of desktop-file-validate
 #   DESKTOP_FILE  the entry
-#   NAME COMMENT EXEC ICON STARTUP_WM_CLASS  expected values
+#   NAME COMMENT COMMENT_EN EXEC ICON STARTUP_WM_CLASS  expected values
 
 cmake_minimum_required(VERSION 3.21)
 
@@ -23,6 +23,7 @@ set(expected
   "Type=Application"
   "Name=${NAME}"
   "Comment=${COMMENT}"
+  "Comment[en]=${COMMENT_EN}"
   "Exec=${EXEC}"
   "Icon=${ICON}"
   "Terminal=false"
