@@ -1,10 +1,27 @@
 # Everything a community changes to build its own launcher lives here.
 # The values are compiled in: the launcher reads no settings at run time.
 
-set(LAUNCHER_TITLE "TOLVERN Sandbox Launcher")
-set(LAUNCHER_COMMENT "Le launcher officel de TOLVERN Sandbox")
-set(LAUNCHER_EXECUTABLE "launcher")
-set(LAUNCHER_APP_ID "launcher")
+set(LAUNCHER_COMMUNITY_NAME "TOLVERN Sandbox")
+set(LAUNCHER_TITLE "${LAUNCHER_COMMUNITY_NAME} Launcher")
+set(LAUNCHER_COMMENT "Le launcher officel de ${LAUNCHER_COMMUNITY_NAME}")
+# The same in English, for the Debian package and software centres.
+set(LAUNCHER_SUMMARY "Official launcher of the ${LAUNCHER_COMMUNITY_NAME} game server")
+
+# The Debian package's name. On Linux it also names the executable, the
+# desktop entry, the icon and the window's WM_CLASS, so that two
+# communities' launchers can be installed side by side.
+set(LAUNCHER_PACKAGE_NAME "tolvern-launcher")
+# The Windows executable keeps the name its version block gives it.
+set(LAUNCHER_WINDOWS_EXECUTABLE "launcher")
+if(WIN32)
+  set(LAUNCHER_EXECUTABLE "${LAUNCHER_WINDOWS_EXECUTABLE}")
+else()
+  set(LAUNCHER_EXECUTABLE "${LAUNCHER_PACKAGE_NAME}")
+endif()
+# AppStream component id: the community's domain reversed, then the program.
+set(LAUNCHER_APP_ID "example.tolvern.launcher")
+set(LAUNCHER_PACKAGE_MAINTAINER "TOLVERN Sandbox <launcher@tolvern.example>" CACHE STRING
+  "Maintainer of the Debian package, as \"Name <address>\"")
 
 set(LAUNCHER_COMMUNITY_HOST "tolvern.example" CACHE STRING
   "Host name (optionally :port) of the community web site serving feed.txt and status.html")
@@ -17,13 +34,19 @@ set(LAUNCHER_PROBE_URL "http://example.com/" CACHE STRING
 set(LAUNCHER_CA_FILE "" CACHE FILEPATH
   "Test and demo builds only: PEM file of certificate authorities trusted instead of the system's")
 
-# The values end up in C++ string literals, a desktop entry and a Windows
-# resource script, so only plain address characters are accepted.
+# The values end up in C++ string literals, a desktop entry, AppStream XML,
+# a manual page and a Windows resource script, so only plain characters are
+# accepted.
 function(launcher_check_value name regex)
   if(NOT "${${name}}" MATCHES "${regex}")
     message(FATAL_ERROR "${name} = \"${${name}}\" is not of the expected form (${regex})")
   endif()
 endfunction()
+launcher_check_value(LAUNCHER_COMMUNITY_NAME "^[^\"\\\\<>&;\n]+$")
+launcher_check_value(LAUNCHER_PACKAGE_NAME "^[a-z0-9][a-z0-9+.-]+$")
+launcher_check_value(LAUNCHER_WINDOWS_EXECUTABLE "^[A-Za-z0-9_-]+$")
+launcher_check_value(LAUNCHER_APP_ID "^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z][A-Za-z0-9_]*)+$")
+launcher_check_value(LAUNCHER_PACKAGE_MAINTAINER "^[^\"\\\\<>&;\n]+ <[^ <>@]+@[^ <>@]+>$")
 launcher_check_value(LAUNCHER_COMMUNITY_HOST "^[A-Za-z0-9.-]+(:[0-9]+)?$")
 launcher_check_value(LAUNCHER_GAME_SERVER
   "^[0-9]?[0-9]?[0-9]\\.[0-9]?[0-9]?[0-9]\\.[0-9]?[0-9]?[0-9]\\.[0-9]?[0-9]?[0-9]:[0-9]+$")
@@ -40,6 +63,9 @@ set(LAUNCHER_NEWS_FEED_URL "https://${LAUNCHER_COMMUNITY_HOST}/feed.txt")
 set(LAUNCHER_STATUS_PAGE_URL "https://${LAUNCHER_COMMUNITY_HOST}/status.html")
 set(LAUNCHER_COMMUNITY_SITE_URL "https://${LAUNCHER_COMMUNITY_HOST}")
 set(LAUNCHER_PLAY_URL "steam://connect/${LAUNCHER_GAME_SERVER}")
+# A picture of the window for software centres, published on the community
+# site (scripts/run.sh takes one).
+set(LAUNCHER_SCREENSHOT_URL "${LAUNCHER_COMMUNITY_SITE_URL}/launcher.png")
 
 # Windows file version "1.00.0003": minor on two digits, revision on four.
 set(LAUNCHER_VERSION_MAJOR ${PROJECT_VERSION_MAJOR})

@@ -1,24 +1,29 @@
 # Debian package of the launcher, made by `cpack` in the build folder. It
-# holds exactly what `cmake --install` lays out, under /usr.
-
-set(LAUNCHER_PACKAGE_MAINTAINER "TOLVERN Sandbox <launcher@tolvern.example>" CACHE STRING
-  "Maintainer field of the Debian package")
+# holds exactly what `cmake --install` lays out, under /usr, with the
+# executable stripped; its debugging symbols go to a -dbgsym package.
 
 set(CPACK_GENERATOR "DEB")
-set(CPACK_PACKAGE_NAME "tolvern-launcher")
+set(CPACK_PACKAGE_NAME "${LAUNCHER_PACKAGE_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_VENDOR "TOLVERN Sandbox")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${LAUNCHER_COMMENT}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "${LAUNCHER_TITLE}: shows the server's news and status page and joins the game server.")
+set(CPACK_PACKAGE_VENDOR "${LAUNCHER_COMMUNITY_NAME}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${LAUNCHER_SUMMARY}")
+# Lines of at most 80 characters; CPack indents them for the control file.
+set(CPACK_PACKAGE_DESCRIPTION "\
+The window that players of the ${LAUNCHER_COMMUNITY_NAME} community game
+server open before they play. It shows the community's news, marked when
+they changed since the last start, and the server's live status page.
+One button joins the game server through the Steam client, another opens
+the community web site in the browser. The window is in French.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LAUNCHER_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+# The package holds no game (Steam runs that): it is a network client of the
+# community's site, installed in /usr/bin where every user's PATH finds it.
+set(CPACK_DEBIAN_PACKAGE_SECTION "net")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${LAUNCHER_COMMUNITY_HOST}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LAUNCHER_COMMUNITY_SITE_URL}")
 # dpkg-shlibdeps computes Depends from the linked libraries (Qt WebEngine's
 # shlibs also bring in its helper process, libqt6webenginecore6-bin).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -27,5 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 # xdg-open hands the game and web addresses to the desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Splits the debugging information off into NAME-dbgsym_VERSION_ARCH.ddeb
+# and strips the executable in the main package.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/FixDebugSymbolsPackage.cmake")
 
 include(CPack)

@@ -5,6 +5,10 @@
 #include "Application.h"
 #include "TabColours.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
 Form1::Form1(QWidget *parent)
     : platform::FormWindow(parent), ui(std::make_unique<Ui::Form1>()), Timer1(this)
 {
@@ -12,6 +16,14 @@ Form1::Form1(QWidget *parent)
     // resources must be registered by hand.
     Q_INIT_RESOURCE(launcher);
     ui->setupUi(this);
+    // Each size of the icon is drawn for its size, so the title bar and the
+    // task switcher each get a sharp one. The files are named after their size.
+    QIcon icon;
+    for (const QFileInfo &file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) {
+        const int side = file.baseName().toInt();
+        icon.addFile(file.filePath(), QSize(side, side));
+    }
+    setWindowIcon(icon);
     // The provider's address is a build setting, so the form description
     // cannot carry it.
     ui->Label8->setText(QString::fromUtf8(app::HostingProviderURL));

@@ -100,7 +100,7 @@ main() {
     ensure_debian_packages
     build_demo_launcher "$build_dir"
     start_demo_site "$build_dir"
-    open_launcher "$build_dir/install/bin/launcher"
+    open_launcher "$build_dir/$DEMO_LAUNCHER_EXECUTABLE"
 }
 
 main "$@"

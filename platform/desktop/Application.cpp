@@ -17,7 +17,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(QString::fromUtf8(app::Title));
     setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(app::Major).arg(app::Minor).arg(app::Revision));
-    setDesktopFileName(QStringLiteral("tolvern-launcher"));
+    setDesktopFileName(QString::fromUtf8(app::DesktopFileName));
     installFontSubstitutes();
 }
 

@@ -14,8 +14,12 @@ LAUNCHER_DEBIAN_PACKAGES=(
     # tools to drive and photograph windows.
     openssl python3 ca-certificates xvfb xauth xdotool x11-utils xdg-utils imagemagick
     fonts-dejavu-core
-    # Checks of the desktop entry, the Windows resources and the artwork.
-    desktop-file-utils binutils-mingw-w64-x86-64 file
+    # Checks of the desktop entry, the AppStream metadata, the Debian
+    # package, the Windows resources and the artwork; the package's debug
+    # symbols are split off with binutils.
+    desktop-file-utils appstream lintian binutils binutils-mingw-w64-x86-64 file
+    # scripts/make-artwork.sh renders the icons from SVG.
+    librsvg2-bin
 )
 
 # missing_debian_packages PACKAGE...: prints the packages that are not

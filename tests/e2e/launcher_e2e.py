@@ -14,6 +14,7 @@ Usage: launcher_e2e.py DEMO_BUILD_DIR [unittest arguments]
 
 import os
 import pathlib
+import re
 import shutil
 import signal
 import socket
@@ -23,8 +24,10 @@ import tempfile
 import time
 import unittest
 
+from startup_notification import StartupMessages
+
 DEMO_DIR = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
-LAUNCHER = DEMO_DIR / "install" / "bin" / "launcher" if DEMO_DIR else None
+LAUNCHER = DEMO_DIR / "install" / "bin" / "tolvern-launcher" if DEMO_DIR else None
 SITE_SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "demo-site" / "demo_site.py"
 HTTPS_PORT, HTTP_PORT = 48443, 48080
 
@@ -98,8 +101,9 @@ class DemoSite:
 class Launcher:
     """The installed launcher, run with throwaway XDG folders."""
 
-    def __init__(self, home):
+    def __init__(self, home, extra_environment=None):
         self.home = pathlib.Path(home)
+        self.extra_environment = extra_environment or {}
         self.home.mkdir(mode=0o700)
         self.cache_home = self.home / "cache"
         self.received = self.home / "received.txt"
@@ -133,6 +137,7 @@ class Launcher:
                    XDG_RUNTIME_DIR=str(self.home))
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        env.update(self.extra_environment)
         return env
 
     def start(self):
@@ -189,6 +194,17 @@ class Launcher:
     # What the user sees and does.
     def title(self):
         return run("xdotool", "getwindowname", self.window).strip()
+
+    def wm_class(self):
+        """The window's WM_CLASS as (instance, class)."""
+        text = run("xprop", "-id", self.window, "WM_CLASS")  # WM_CLASS(STRING) = "a", "b"
+        return tuple(part.strip().strip('"') for part in text.split("=", 1)[1].split(","))
+
+    def icon_sizes(self):
+        """The sizes of the icons the window offers the window manager."""
+        # "Icon (16 x 16):" for each; -len: all of the property, not its first 64 KiB.
+        text = run("xprop", "-len", "100000000", "-id", self.window, "_NET_WM_ICON")
+        return sorted({(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", text)})
 
     def geometry(self):
         info = run("xwininfo", "-id", self.window)
@@ -259,8 +275,8 @@ class LauncherEndToEnd(unittest.TestCase):
         self.workdir = tempfile.mkdtemp(prefix="launcher-e2e-")
         self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
 
-    def launcher(self, name="home"):
-        return Launcher(pathlib.Path(self.workdir) / name)
+    def launcher(self, name="home", extra_environment=None):
+        return Launcher(pathlib.Path(self.workdir) / name, extra_environment)
 
     def test_first_start_shows_news_and_blinks_until_news_is_opened(self):
         with DemoSite(self.workdir, NEWS.encode()) as site:
@@ -280,6 +296,25 @@ class LauncherEndToEnd(unittest.TestCase):
                 launcher.click(CLICK_HOME)
                 self.assertTrue(close(launcher.colour_at(NEWS_TAB), DARK_GREY))
             self.assertEqual(launcher.cache_file().read_bytes(), NEWS.encode() + b"\r\n")
+
+    def test_window_matches_its_desktop_entry(self):
+        """Docks group the window with the installed menu entry, whose
+        StartupWMClass names the window's WM_CLASS; the window answers the
+        startup notification the entry asks for (the desktop's busy cursor
+        ends when it maps) and offers its icon at every size it is drawn at."""
+        entry = DEMO_DIR / "install" / "share" / "applications" / "tolvern-launcher.desktop"
+        keys = dict(line.split("=", 1) for line in entry.read_text().splitlines() if "=" in line)
+        self.assertEqual(keys["StartupWMClass"], "tolvern-launcher")
+        self.assertEqual(keys["StartupNotify"], "true")
+        startup_id = "e2e-menu-launch-of-the-launcher_TIME0"
+        launcher = self.launcher(extra_environment={"DESKTOP_STARTUP_ID": startup_id})
+        with StartupMessages() as messages, DemoSite(self.workdir, NEWS.encode()), launcher:
+            self.assertTrue(messages.wait_for(f"remove: ID={startup_id}", seconds=10),
+                            f"startup notification messages: {messages.messages}")
+            wm_class = launcher.wm_class()
+            icon_sizes = launcher.icon_sizes()
+        self.assertEqual(wm_class[0], keys["StartupWMClass"])
+        self.assertEqual(icon_sizes, [(side, side) for side in (16, 24, 32, 48, 64, 128, 256)])
 
     def test_unchanged_news_does_not_blink_and_changed_news_does(self):
         with DemoSite(self.workdir, NEWS.encode()):

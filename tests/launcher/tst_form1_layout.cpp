@@ -253,7 +253,10 @@ void Form1Layout::windowIsFixedAndTitled()
     QCOMPARE(form.minimumSize(), form.size());
     QCOMPARE(form.maximumSize(), form.size());
     QCOMPARE(form.backColor(), 4210752u);
-    QVERIFY(form.windowIcon().availableSizes().contains(QSize(32, 32)));
+    // A drawing for each size that title bars, task switchers and docks ask for.
+    const QList<QSize> iconSizes = form.windowIcon().availableSizes();
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        QVERIFY2(iconSizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
 }
 
 // The launcher's own application object, so fonts resolve as they do for users.

@@ -1,8 +1,9 @@
-# Validates the configured desktop entry with desktop-file-validate (no
-# error, no warning, no hint) and checks the keys the launcher relies on.
+# Validates a desktop entry with desktop-file-validate (no error, no
+# warning, no hint) and checks the keys the launcher relies on. Run with -P,
+# or included by check_package.cmake for the packaged entry.
 #   VALIDATE      path of desktop-file-validate
-#   DESKTOP_FILE  the configured entry
-#   NAME COMMENT EXEC ICON  expected values
+#   DESKTOP_FILE  the entry
+#   NAME COMMENT COMMENT_EN EXEC ICON STARTUP_WM_CLASS  expected values
 
 cmake_minimum_required(VERSION 3.21)
 
@@ -22,9 +23,14 @@ set(expected
   "Type=Application"
   "Name=${NAME}"
   "Comment=${COMMENT}"
+  "Comment[en]=${COMMENT_EN}"
   "Exec=${EXEC}"
   "Icon=${ICON}"
-  "Terminal=false")
+  "Terminal=false"
+  # The desktop shows a busy cursor from the click until the window maps,
+  # and the dock groups the window (its WM_CLASS) with this entry.
+  "StartupNotify=true"
+  "StartupWMClass=${STARTUP_WM_CLASS}")
 foreach(line IN LISTS expected)
   if(NOT line IN_LIST lines)
     message(FATAL_ERROR "${DESKTOP_FILE} lacks the line \"${line}\"")

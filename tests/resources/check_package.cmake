@@ -1,20 +1,26 @@
-# Builds the Debian package with CPack and checks that it holds exactly what
-# `cmake --install` lays out (under /usr), including the executable, the
-# desktop entry and the icon, and that its control fields are filled in.
-#   BUILD_DIR   the configured and built tree
-#   OUT_DIR     scratch folder
-#   REQUIRED    files the layout must hold, relative to the prefix, "|"-separated
+# Builds the Debian package with CPack and checks it as a distribution
+# would: lintian finds nothing to complain about, the package holds exactly
+# what `cmake --install` lays out (under /usr), its control fields carry the
+# expected values, the executable is stripped and its symbols are in the
+# -dbgsym package, every icon size is there at its size, and the packaged
+# desktop entry and AppStream file validate.
+#   BUILD_DIR    the configured and built tree
+#   OUT_DIR      scratch folder
+#   PACKAGE      expected package name
+#   SUMMARY      expected first line of the description
+#   REQUIRED     files the layout must hold, relative to the prefix, "|"-separated
+#   ICON_SIZES   sizes the icon must come in, "|"-separated
+#   LINTIAN DPKG_DEB GZIP  tools
+#   and the variables of check_desktop_entry.cmake and check_metainfo.cmake,
+#   whose checks run on the packaged files.
 
 cmake_minimum_required(VERSION 3.21)
 
-find_program(DPKG_DEB dpkg-deb)
-if(NOT DPKG_DEB)
-  message(FATAL_ERROR "dpkg-deb not found")
-endif()
-
-# The package's name, as cmake/Packaging.cmake set it.
-include("${BUILD_DIR}/CPackConfig.cmake")
-set(PACKAGE "${CPACK_PACKAGE_NAME}")
+foreach(tool LINTIAN DPKG_DEB GZIP)
+  if(NOT ${tool})
+    message(FATAL_ERROR "${tool} not found (Debian packages lintian, dpkg, gzip)")
+  endif()
+endforeach()
 
 file(REMOVE_RECURSE "${OUT_DIR}")
 file(MAKE_DIRECTORY "${OUT_DIR}")
@@ -39,12 +45,23 @@ foreach(path IN LISTS required)
   endif()
 endforeach()
 
-# What the package holds.
+# The packages: the program and its debugging symbols.
 run(cpack --config "${BUILD_DIR}/CPackConfig.cmake" -B "${OUT_DIR}/package")
 file(GLOB debs "${OUT_DIR}/package/${PACKAGE}_*.deb")
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one ${PACKAGE}_*.deb, found: ${debs}")
+file(GLOB ddebs "${OUT_DIR}/package/${PACKAGE}-dbgsym_*.ddeb")
+list(LENGTH debs deb_count)
+list(LENGTH ddebs ddeb_count)
+if(NOT deb_count EQUAL 1 OR NOT ddeb_count EQUAL 1)
+  message(FATAL_ERROR "expected one ${PACKAGE}_*.deb and one ${PACKAGE}-dbgsym_*.ddeb, found: "
+    "${debs} ${ddebs}")
+endif()
+
+# Nothing for lintian to report above "info", in either package; an
+# override would need a written reason, and there is none.
+execute_process(COMMAND "${LINTIAN}" --fail-on error,warning --display-info ${debs} ${ddebs}
+  RESULT_VARIABLE result OUTPUT_VARIABLE lintian_output ERROR_VARIABLE lintian_errors)
+if(NOT result EQUAL 0 OR lintian_output MATCHES "(^|\n)[EW]: ")
+  message(FATAL_ERROR "lintian (exit ${result}):\n${lintian_output}${lintian_errors}")
 endif()
 
 run("${DPKG_DEB}" --contents "${debs}")
@@ -62,18 +79,83 @@ if(NOT packaged STREQUAL installed)
     "package: ${packaged}\ninstall: ${installed}")
 endif()
 
-foreach(field Package Section Maintainer Depends)
+foreach(field Package Version Section Maintainer Depends Description)
   run("${DPKG_DEB}" --field "${debs}" ${field})
   string(STRIP "${run_output}" value_${field})
   if(value_${field} STREQUAL "")
     message(FATAL_ERROR "the package's ${field} field is empty")
   endif()
 endforeach()
-if(NOT value_Package STREQUAL PACKAGE OR NOT value_Section STREQUAL "games")
-  message(FATAL_ERROR "Package/Section are ${value_Package}/${value_Section}")
+if(NOT value_Package STREQUAL PACKAGE OR NOT value_Version STREQUAL "1.0.3"
+   OR NOT value_Section STREQUAL "net")
+  message(FATAL_ERROR "Package/Version/Section are ${value_Package}/${value_Version}/${value_Section}")
 endif()
-if(NOT value_Depends MATCHES "libqt6webenginewidgets6")
-  message(FATAL_ERROR "Depends lacks Qt WebEngine: ${value_Depends}")
+if(NOT value_Depends MATCHES "libqt6webenginewidgets6" OR NOT value_Depends MATCHES "fonts-liberation2")
+  message(FATAL_ERROR "Depends lacks Qt WebEngine or the window's font: ${value_Depends}")
+endif()
+string(REGEX MATCH "^[^\n]*" synopsis "${value_Description}")
+if(NOT synopsis STREQUAL SUMMARY)
+  message(FATAL_ERROR "the package's summary is \"${synopsis}\", not \"${SUMMARY}\"")
 endif()
 
-message(STATUS "${debs}:\n${installed}\nDepends: ${value_Depends}")
+# The files as a user's system gets them.
+set(root "${OUT_DIR}/root")
+run("${DPKG_DEB}" --extract "${debs}" "${root}")
+run("${DPKG_DEB}" --extract "${ddebs}" "${OUT_DIR}/dbgsym")
+
+# The executable carries no debugging information; the -dbgsym package
+# does, under the executable's build id.
+file(READ "${root}/usr/bin/${PACKAGE}" elf_header HEX LIMIT 4)
+if(NOT elf_header STREQUAL "7f454c46")
+  message(FATAL_ERROR "usr/bin/${PACKAGE} is not an ELF executable")
+endif()
+file(STRINGS "${root}/usr/bin/${PACKAGE}" debug_sections REGEX "^\\.debug_info$")
+if(debug_sections)
+  message(FATAL_ERROR "usr/bin/${PACKAGE} is not stripped")
+endif()
+file(GLOB_RECURSE debug_files "${OUT_DIR}/dbgsym/usr/lib/debug/.build-id/*.debug")
+if(NOT debug_files)
+  message(FATAL_ERROR "the -dbgsym package holds no debugging information")
+endif()
+
+# Every icon size, at its size: a PNG's width and height follow its
+# 8-byte signature and the IHDR chunk's length and type.
+string(REPLACE "|" ";" icon_sizes "${ICON_SIZES}")
+foreach(side IN LISTS icon_sizes)
+  set(icon "${root}/usr/share/icons/hicolor/${side}x${side}/apps/${PACKAGE}.png")
+  if(NOT EXISTS "${icon}")
+    message(FATAL_ERROR "the package lacks the ${side}x${side} icon")
+  endif()
+  file(READ "${icon}" png_width HEX OFFSET 16 LIMIT 4)
+  file(READ "${icon}" png_height HEX OFFSET 20 LIMIT 4)
+  math(EXPR png_width "0x${png_width}")
+  math(EXPR png_height "0x${png_height}")
+  if(NOT png_width EQUAL side OR NOT png_height EQUAL side)
+    message(FATAL_ERROR "${icon} is ${png_width}x${png_height}, not ${side}x${side}")
+  endif()
+endforeach()
+if(NOT EXISTS "${root}/usr/share/icons/hicolor/scalable/apps/${PACKAGE}.svg")
+  message(FATAL_ERROR "the package lacks the scalable icon")
+endif()
+
+# The Debian documents, decompressed.
+set(doc "${root}/usr/share/doc/${PACKAGE}")
+run("${GZIP}" -dc "${doc}/changelog.gz")
+string(REGEX MATCH "^[^\n]*" changelog_head "${run_output}")
+if(NOT changelog_head STREQUAL "${PACKAGE} (1.0.3) unstable; urgency=medium")
+  message(FATAL_ERROR "the changelog starts with \"${changelog_head}\"")
+endif()
+run("${GZIP}" -dc "${root}/usr/share/man/man6/${PACKAGE}.6.gz")
+foreach(phrase "kestrelfen_launcher/news.txt" "XDG_CACHE_HOME" ".SH OPTIONS\nNone.")
+  string(FIND "${run_output}" "${phrase}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page does not say \"${phrase}\"")
+  endif()
+endforeach()
+
+set(DESKTOP_FILE "${root}/usr/share/applications/${PACKAGE}.desktop")
+include("${CMAKE_CURRENT_LIST_DIR}/check_desktop_entry.cmake")
+file(GLOB METAINFO_FILE "${root}/usr/share/metainfo/*.metainfo.xml")
+include("${CMAKE_CURRENT_LIST_DIR}/check_metainfo.cmake")
+
+message(STATUS "${debs}:\n${installed}\nDepends: ${value_Depends}\n${lintian_output}")

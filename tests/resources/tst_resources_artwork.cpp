@@ -1,5 +1,5 @@
-// Checks the committed artwork as Qt reads it: the window icon, its Windows
-// icon file and the home page banner.
+// Checks the committed artwork as Qt reads it: the icon at each size and as
+// SVG, the Windows icon file and the home page banner.
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -31,6 +31,9 @@ class ArtworkTest : public QObject
 private slots:
     void decodes_data();
     void decodes();
+    void iconIsDrawnForEachSize_data();
+    void iconIsDrawnForEachSize();
+    void iconFileShowsThe32PixelIcon();
     void iconFileHoldsOneBitmapImage();
 };
 
@@ -41,8 +44,12 @@ void ArtworkTest::decodes_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("alpha");
 
-    QTest::newRow("window icon") << artworkPath("icon.png") << QByteArray("png") << QSize(32, 32)
-                                 << true;
+    // The icon, drawn at each size that desktops ask for.
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+        const QByteArray name = "icons/" + QByteArray::number(side) + ".png";
+        QTest::newRow(name.constData())
+            << artworkPath(name.constData()) << QByteArray("png") << QSize(side, side) << true;
+    }
     QTest::newRow("windows icon") << artworkPath("icon.ico") << QByteArray("ico") << QSize(32, 32)
                                   << true;
     QTest::newRow("banner") << artworkPath("banner.jpg") << QByteArray("jpeg") << QSize(610, 161)
@@ -69,6 +76,52 @@ void ArtworkTest::decodes()
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
     }
+}
+
+void ArtworkTest::iconIsDrawnForEachSize_data()
+{
+    QTest::addColumn<int>("side");
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        QTest::newRow(QByteArray::number(side).constData()) << side;
+}
+
+// Drawn on each size's own pixel grid, the icon's edges are sharp: apart
+// from the rounded corners, every visible pixel is one of its three colours.
+// A picture scaled down from a larger one blends most of them (6% to 57% of
+// its pixels keep a pure colour at these sizes).
+void ArtworkTest::iconIsDrawnForEachSize()
+{
+    QFETCH(int, side);
+    const QImage image(artworkPath(qPrintable(QStringLiteral("icons/%1.png").arg(side))));
+    QCOMPARE(image.size(), QSize(side, side));
+
+    const QList<QRgb> colours{qRgb(0xFF, 0x80, 0x00), qRgb(0x30, 0x30, 0x30),
+                              qRgb(0x40, 0x40, 0x40)};
+    int visible = 0;
+    int pure = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 0)
+                continue;
+            ++visible;
+            if (qAlpha(pixel) == 255 && colours.contains(pixel))
+                ++pure;
+        }
+    }
+    QVERIFY2(pure >= visible * 3 / 4,
+             qPrintable(QStringLiteral("%1 of %2 pixels pure").arg(pure).arg(visible)));
+}
+
+// The Windows icon is the same picture as the 32-pixel icon. Compared
+// premultiplied, as the colour of a fully transparent pixel does not show.
+void ArtworkTest::iconFileShowsThe32PixelIcon()
+{
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    const QImage ico = QImage(artworkPath("icon.ico")).convertToFormat(format);
+    const QImage png = QImage(artworkPath("icons/32.png")).convertToFormat(format);
+    QCOMPARE(ico.size(), QSize(32, 32));
+    QCOMPARE(ico, png);
 }
 
 // The file an executable embeds: a 6-byte header, one 16-byte directory
