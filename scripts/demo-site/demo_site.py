@@ -57,6 +57,10 @@ def make_certificates(state_dir: pathlib.Path) -> None:
 
 class SiteHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out in separate writes: with Nagle's algorithm the
+    # second one waits for the client's delayed acknowledgement (40 ms on
+    # Linux), which no real web server makes its clients wait.
+    disable_nagle_algorithm = True
     routes: dict = {}
     feed_status = 200
     log_path = None
