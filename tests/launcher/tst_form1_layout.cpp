@@ -3,8 +3,8 @@
 
 #include "AppConfig.h"
 #include "Application.h"
-#include "FormFixture.h"
 #include "DeferredWebView.h"
+#include "FormFixture.h"
 
 #include <QFontMetrics>
 #include <QtTest>
