@@ -11,7 +11,9 @@ int main(int argc, char *argv[])
     // is ever shown.
     try {
         // The probe and the news download start at once, on a thread of
-        // their own, while the window is being built.
+        // their own, while the window is being built. Not before the
+        // application object: Qt takes the first thread that uses its thread
+        // machinery for its main thread, and the probe's proxy lookup uses it.
         StartupNetwork network;
         Form1 form;
         form.loadAndShow(network);
