@@ -35,9 +35,9 @@ Form1::Form1(QWidget *parent)
 
 Form1::~Form1() = default;
 
-void Form1::loadAndShow()
+void Form1::loadAndShow(StartupNetwork &network)
 {
-    Form_Load();
+    Form_Load(network);
     platform::showCentred(*this);
 }
 

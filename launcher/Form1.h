@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class StartupNetwork;
+
 namespace Ui
 {
 class Form1;
@@ -21,8 +23,9 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
-    // Runs the startup sequence, then shows the window centred.
-    void loadAndShow();
+    // Runs the startup sequence, which takes the outcome of the network work
+    // from network, then shows the window centred.
+    void loadAndShow(StartupNetwork &network);
 
 private slots:
     // Play and web links.
@@ -37,7 +40,7 @@ private slots:
     void Timer1_Timer();
 
 private:
-    void Form_Load();
+    void Form_Load(StartupNetwork &network);
 
     std::unique_ptr<Ui::Form1> ui;
     platform::FormTimer Timer1;

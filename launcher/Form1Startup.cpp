@@ -4,10 +4,8 @@
 #include "ui_Form1.h"
 
 #include "AppConfig.h"
-#include "HttpRequest.h"
-#include "HttpSession.h"
 #include "NewsCache.h"
-#include "UrlSource.h"
+#include "StartupNetwork.h"
 
 #include <QDebug>
 
@@ -27,24 +25,9 @@ template <typename Operation> bool tryCache(Operation operation)
     }
 }
 
-// Whether the network answers at all: any HTTP status will do, the body is
-// never read. The session and the request are closed when this returns.
-// The probe always goes to the network and is never stored: libcurl keeps no
-// URL cache, so no option is needed for either.
-bool probeSucceeds()
-{
-    const auto session =
-        platform::HttpSession::open(app::Title, platform::ProxyMode::System, app::CaFile);
-    if (!session)
-        return false;
-    platform::RequestOptions options;
-    options.keepConnection = true;
-    return platform::HttpRequest::open(*session, app::ProbeURL, options) != nullptr;
-}
-
 } // namespace
 
-void Form1::Form_Load()
+void Form1::Form_Load(StartupNetwork &network)
 {
     setWindowTitle(windowTitle() +
                    QStringLiteral(" v%1.%2.%3").arg(app::Major).arg(app::Minor).arg(app::Revision));
@@ -52,10 +35,13 @@ void Form1::Form_Load()
     const cache::NewsCache newsCache;
     tryCache([&] { newsCache.EnsureLauncherFolder(); });
 
+    // The probe and the news download have been under way since the launcher
+    // started; their outcome is taken here, where they would run.
     // Without news there is nothing to compare or to remember: the text box
     // keeps its design-time text and the cache file stays as it was.
-    if (probeSucceeds()) {
-        const web::FetchResult news = web::URLSource(QString::fromUtf8(app::NewsFeedURL));
+    const StartupNews &startup = network.outcome();
+    if (startup.probeAnswered) {
+        const web::FetchResult &news = startup.news;
         if (news.succeeded) {
             ui->Text1->setText(news.text);
             tryCache([&] {
@@ -73,6 +59,7 @@ void Form1::Form_Load()
     // The view's profile is off the record and new at every start, so no
     // stored copy of the status page can exist: it is always fetched anew.
     // (Clearing the profile's cache right before loading, as Qt 6.4 does it,
-    // races the load and leaves the page blank.)
+    // races the load and leaves the page blank.) The view starts loading once
+    // the window has been painted.
     ui->WebBrowser1->setUrl(QUrl(QString::fromUtf8(app::StatusPageURL)));
 }

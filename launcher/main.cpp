@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Form1.h"
+#include "StartupNetwork.h"
 
 #include <exception>
 
@@ -9,8 +10,13 @@ int main(int argc, char *argv[])
     // An error in the startup sequence ends the launcher before its window
     // is ever shown.
     try {
+        // The probe and the news download start at once, on a thread of
+        // their own, while the window is being built. Not before the
+        // application object: Qt takes the first thread that uses its thread
+        // machinery for its main thread, and the probe's proxy lookup uses it.
+        StartupNetwork network;
         Form1 form;
-        form.loadAndShow();
+        form.loadAndShow(network);
         return application.exec();
     } catch (const std::exception &error) {
         platform::reportRunTimeError(QString::fromLocal8Bit(error.what()));

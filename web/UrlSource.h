@@ -20,7 +20,9 @@ struct FetchResult {
 
 // An HTTPS or HTTP GET of url with the agent "vb wininet", without any
 // proxy, read 256 bytes at a time; between reads pending events are served
-// when user input is waiting. caFile, when not empty, names the PEM file of
+// when user input is waiting. On a thread without windows (the startup's
+// worker) no input can wait, and the window's thread serves its own input
+// while it waits for the worker. caFile, when not empty, names the PEM file of
 // the only certificate authorities trusted.
 FetchResult URLSource(const QString &url, const QString &caFile = QString::fromUtf8(app::CaFile));
 

@@ -9,7 +9,8 @@ It serves, on 127.0.0.1 only:
 
 Faults for tests: --feed-status 404 answers the feed with that status,
 --hang accepts HTTPS connections and never answers, --no-probe leaves the
-probe port closed. The site runs until it gets SIGTERM or SIGINT.
+probe port closed, --status-delay SECONDS answers the status page only after
+that long. The site runs until it gets SIGTERM or SIGINT.
 """
 
 import argparse
@@ -23,6 +24,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -57,8 +59,13 @@ def make_certificates(state_dir: pathlib.Path) -> None:
 
 class SiteHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out in separate writes: with Nagle's algorithm the
+    # second one waits for the client's delayed acknowledgement (40 ms on
+    # Linux), which no real web server makes its clients wait.
+    disable_nagle_algorithm = True
     routes: dict = {}
     feed_status = 200
+    status_delay = 0.0
     log_path = None
 
     def do_GET(self):
@@ -70,6 +77,8 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
             status, body, content_type = 404, b"Not found\n", "text/plain; charset=utf-8"
         elif path == "/feed.txt" and self.feed_status != 200:
             status, body = self.feed_status, b"Error page of the site\n"
+        elif path == "/status.html":
+            time.sleep(self.status_delay)
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
@@ -115,6 +124,7 @@ def main():
     parser.add_argument("--feed-status", type=int, default=200)
     parser.add_argument("--hang", action="store_true")
     parser.add_argument("--no-probe", action="store_true")
+    parser.add_argument("--status-delay", type=float, default=0.0)
     parser.add_argument("--certificates-only", action="store_true",
                         help="make the CA and server certificate, then exit")
     parser.add_argument("--log", type=pathlib.Path, help="append each request here")
@@ -130,6 +140,7 @@ def main():
         "/": (b"TOLVERN Sandbox\n", "text/plain; charset=utf-8"),
     }
     SiteHandler.feed_status = args.feed_status
+    SiteHandler.status_delay = args.status_delay
     SiteHandler.log_path = args.log
 
     if args.hang:

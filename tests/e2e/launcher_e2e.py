@@ -36,11 +36,13 @@ COMMUNITY_SITE_URL = f"https://127.0.0.1:{HTTPS_PORT}"
 HOSTING_PROVIDER_URL = "https://gsp.example"
 
 ORANGE, DARK_GREY, RED, PAGE = (255, 128, 0), (48, 48, 48), (255, 0, 0), (64, 64, 64)
+STATUS_HEADER = (48, 48, 48)  # the demo status page's header band
 # Window coordinates, in pixels, of spots on the controls that no text covers.
 NEWS_TAB, HOME_TAB, STATUS_TAB = (230, 12), (4, 12), (118, 12)
 CLICK_NEWS, CLICK_HOME, CLICK_STATUS = (280, 12), (56, 12), (168, 12)
 CLICK_PLAY, CLICK_SITE = (356, 260), (356, 296)
 CLICK_PROVIDER = (440, 369)  # Label8, on the status page
+STATUS_PAGE_HEADER = (600, 50)  # in the web view, on the status page's header band
 NEWS_TEXT_BELOW_FIRST_LINE = (8, 72, 700, 300)  # x, y, width, height
 
 WINDOW_WAIT_SECONDS = 60
@@ -62,7 +64,7 @@ def port_open(port):
 class DemoSite:
     """The demo site with a given feed; stopped when the block ends."""
 
-    def __init__(self, workdir, feed=None, feed_status=200, hang=False):
+    def __init__(self, workdir, feed=None, feed_status=200, hang=False, status_delay=0.0):
         self.log = pathlib.Path(workdir) / "site-requests.log"
         self.args = ["python3", str(SITE_SCRIPT), "--state-dir", str(DEMO_DIR / "site"),
                      "--https-port", str(HTTPS_PORT), "--http-port", str(HTTP_PORT),
@@ -73,6 +75,8 @@ class DemoSite:
             self.args += ["--feed", str(feed_file)]
         if hang:
             self.args.append("--hang")
+        if status_delay:
+            self.args += ["--status-delay", str(status_delay)]
 
     def __enter__(self):
         self.process = subprocess.Popen(self.args, stdout=subprocess.DEVNULL)
@@ -238,6 +242,17 @@ class Launcher:
             time.sleep(0.1)
         return seen
 
+    def colours_until(self, spot, colour, seconds):
+        """The colours a spot shows, sampled with the time since the first
+        sample, until it shows COLOUR or SECONDS have passed."""
+        seen = []
+        start = time.monotonic()
+        while time.monotonic() - start < seconds:
+            seen.append((time.monotonic() - start, self.colour_at(spot)))
+            if close(seen[-1][1], colour):
+                break
+        return seen
+
     def brightest_news_text_below_first_line(self):
         x, y, w, h = NEWS_TEXT_BELOW_FIRST_LINE
         value = run("convert", str(self.screenshot()), "-crop", f"{w}x{h}+{x}+{y}", "+repage",
@@ -373,6 +388,24 @@ class LauncherEndToEnd(unittest.TestCase):
                 print(f"window shown {launcher.shown_after:.1f} s after start", file=sys.stderr)
                 colours = launcher.news_tab_colours(1.0)
                 self.assertTrue(all(close(c, DARK_GREY) for c in colours), colours)
+
+    def test_status_opened_at_once_shows_the_frame_until_the_page_comes(self):
+        # The engine starts after the window's first frame; the status page
+        # answers 3 s after it is asked for, so the click comes long before.
+        with DemoSite(self.workdir, NEWS.encode(), status_delay=3) as site:
+            launcher = self.launcher()
+            with launcher:
+                launcher.click(CLICK_STATUS)
+                # The click may wait for the engine's start to end.
+                tab = launcher.colours_until(STATUS_TAB, ORANGE, 10)
+                self.assertTrue(close(tab[-1][1], ORANGE), tab)
+                seen = launcher.colours_until(STATUS_PAGE_HEADER, STATUS_HEADER, 30)
+                self.assertTrue(site.requested("/status.html"), "the status page is asked for")
+                self.assertTrue(close(seen[-1][1], STATUS_HEADER), f"the page came: {seen}")
+                # Until then, the frame's own background, and nothing else:
+                # no error page, no blank view.
+                waiting = [colour for when, colour in seen if when < 2.0]
+                self.assertTrue(waiting and all(close(c, PAGE) for c in waiting), seen)
 
     def test_play_hands_over_the_play_address_and_exits(self):
         with DemoSite(self.workdir, NEWS.encode()):

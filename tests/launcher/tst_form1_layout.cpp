@@ -3,8 +3,8 @@
 
 #include "AppConfig.h"
 #include "Application.h"
+#include "DeferredWebView.h"
 #include "FormFixture.h"
-#include "SilentWebView.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -238,7 +238,7 @@ void Form1Layout::startState()
     QVERIFY(image->hasScaledContents());
     QCOMPARE(image->pixmap().size(), QSize(610, 161));
 
-    auto *web = control<platform::SilentWebView>(form, "WebBrowser1");
+    auto *web = control<platform::DeferredWebView>(form, "WebBrowser1");
     QVERIFY(web->url().isEmpty());
 
     for (const char *name : {"Label1", "Label2", "Label3", "Label5", "Label6", "Label8"})

@@ -1,0 +1,56 @@
+#include "StartupNetwork.h"
+
+#include <InputWaiting.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+
+namespace
+{
+// How often the waiting thread looks for input; the work's end wakes it at once.
+constexpr std::chrono::milliseconds InputLookInterval{10};
+} // namespace
+
+StartupNetwork::StartupNetwork(StartupAddresses addresses)
+    : thread_([this, addresses = std::move(addresses)] { run(addresses); })
+{
+}
+
+StartupNetwork::~StartupNetwork()
+{
+    thread_.join();
+}
+
+void StartupNetwork::run(const StartupAddresses &addresses)
+{
+    std::optional<StartupNews> news;
+    std::exception_ptr error;
+    try {
+        news = fetchStartupNews(addresses);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        outcome_ = std::move(news);
+        error_ = error;
+        done_ = true;
+    }
+    finished_.notify_all();
+}
+
+const StartupNews &StartupNetwork::outcome()
+{
+    platform::InputWaiting inputWaiting;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!finished_.wait_for(lock, InputLookInterval, [this] { return done_; })) {
+        lock.unlock();
+        if (inputWaiting())
+            QCoreApplication::processEvents();
+        lock.lock();
+    }
+    if (error_)
+        std::rethrow_exception(error_);
+    return *outcome_;
+}

@@ -1,0 +1,39 @@
+#include "StartupNews.h"
+
+#include "AppConfig.h"
+#include "HttpRequest.h"
+#include "HttpSession.h"
+
+namespace
+{
+
+// Whether the network answers at all: any HTTP status will do, the body is
+// never read. The session and the request are closed when this returns.
+// The probe always goes to the network and is never stored: libcurl keeps no
+// URL cache, so no option is needed for either.
+bool probeAnswers(const StartupAddresses &addresses)
+{
+    const auto session = platform::HttpSession::open(app::Title, platform::ProxyMode::System,
+                                                     addresses.caFile.toStdString());
+    if (!session)
+        return false;
+    platform::RequestOptions options;
+    options.keepConnection = true;
+    return platform::HttpRequest::open(*session, addresses.probeUrl, options) != nullptr;
+}
+
+} // namespace
+
+StartupAddresses StartupAddresses::compiledIn()
+{
+    return {app::ProbeURL, QString::fromUtf8(app::NewsFeedURL), QString::fromUtf8(app::CaFile)};
+}
+
+StartupNews fetchStartupNews(const StartupAddresses &addresses)
+{
+    StartupNews result;
+    result.probeAnswered = probeAnswers(addresses);
+    if (result.probeAnswered)
+        result.news = web::URLSource(addresses.newsUrl, addresses.caFile);
+    return result;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The status page's web view as the form holds it: a light widget that keeps
+// the view's place, size and stacking in the form and starts the web engine
+// only once its window has been painted for the first time and a page has
+// been asked for, so that the window comes up before any of Chromium does.
+// Until a page has loaded, the widget shows what lies behind it.
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+namespace platform
+{
+
+class DeferredWebView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DeferredWebView(QWidget *parent = nullptr);
+    ~DeferredWebView() override;
+
+    // Loads url. Before the engine runs, the address is kept and loaded as
+    // soon as the engine's view exists.
+    void setUrl(const QUrl &url);
+    QUrl url() const { return url_; }
+
+    // The engine's view (a SilentWebView) once it has been made, else null.
+    QWidget *view() const { return view_; }
+
+signals:
+    // The engine's view has been made and asked for the page.
+    void viewCreated();
+    // A page has loaded and now shows in this widget's place.
+    void pageShown();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void onLoadFinished(bool ok);
+
+private:
+    enum class Engine { NotStarted, Running, Unavailable };
+
+    void watchWindow();
+    void startEngineWhenDue();
+    void startEngine();
+    void placeView();
+
+    QUrl url_;
+    QPointer<QWidget> watchedWindow_;
+    bool windowPainted_ = false;
+    Engine engine_ = Engine::NotStarted;
+    // The view lives in a top-level widget of its own, whose native window
+    // is embedded here once a page has loaded: a web view placed among the
+    // form's widgets would make Qt re-create the form's window for OpenGL,
+    // and the window would flicker. Destroyed before the container.
+    std::unique_ptr<QWidget> viewWindow_;
+    QWidget *view_ = nullptr;
+    QWidget *container_ = nullptr;
+};
+
+} // namespace platform

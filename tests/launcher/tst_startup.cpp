@@ -1,0 +1,275 @@
+// The startup sequence with its network work on the worker thread, against a
+// real probe site and a real HTTPS news site on 127.0.0.1 and a real news
+// cache in a temporary folder: what the window and the cache show afterwards,
+// and what reached the sites, in which order, with which agent.
+
+#include "Application.h"
+#include "FormFixture.h"
+#include "StartupNetwork.h"
+#include "TabColours.h"
+
+#include <LocalSite.h>
+#include <NetworkFaults.h>
+#include <NewsCache.h>
+#include <ScopedEnvironment.h>
+#include <TemporaryCa.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+using namespace testsupport;
+
+namespace
+{
+
+const QString DesignText = QStringLiteral("Loading..\r\n");
+
+// What the sites were asked, in the order the requests arrived.
+class RequestLog
+{
+public:
+    void add(const httplib::Request &request)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        entries_ << QString::fromStdString(request.path + ' ' +
+                                           request.get_header_value("User-Agent"));
+    }
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        entries_.clear();
+    }
+    QStringList entries() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return entries_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QStringList entries_;
+};
+
+// Counts the events it receives, and notes whether the news had been served
+// by then.
+class EventCounter : public QObject
+{
+public:
+    explicit EventCounter(const std::atomic<bool> &newsServed) : newsServed_(newsServed) {}
+    int events = 0;
+    bool servedBeforeNews = false;
+    bool event(QEvent *) override
+    {
+        ++events;
+        servedBeforeNews = !newsServed_.load();
+        return true;
+    }
+
+private:
+    const std::atomic<bool> &newsServed_;
+};
+
+std::optional<QByteArray> fileContent(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+class Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void outcomes_data();
+    void outcomes();
+    void inputIsServedWhileTheNetworkWorks();
+
+private:
+    // The sites; a fresh news site per test, so each has its own answer.
+    void startNewsSite(int status, const QByteArray &body,
+                       std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    StartupAddresses addresses(bool probeAnswers) const;
+    QString cachePath() const
+    {
+        return cache::NewsCache(cacheHome_->filePath(QStringLiteral("kestrelfen_launcher")))
+            .NewsCachePath();
+    }
+
+    // No proxy from the environment stands between the probe and its site.
+    std::optional<ScopedEnvironment> noHttpProxy_;
+    std::optional<ScopedEnvironment> noHttpProxyUpper_;
+    std::optional<ScopedEnvironment> noAllProxy_;
+    TemporaryCa ca_;
+    LocalSite probeSite_;
+    RefusingPort refusingPort_;
+    std::unique_ptr<LocalSite> newsSite_;
+    RequestLog requests_;
+    std::atomic<bool> newsServed_{false};
+    std::unique_ptr<QTemporaryDir> cacheHome_;
+    std::optional<ScopedEnvironment> cacheHomeVariable_;
+};
+
+void Startup::initTestCase()
+{
+    noHttpProxy_.emplace("http_proxy", std::nullopt);
+    noHttpProxyUpper_.emplace("HTTP_PROXY", std::nullopt);
+    noAllProxy_.emplace("all_proxy", std::nullopt);
+    QVERIFY(ca_.isValid());
+    probeSite_.server().Get("/", [this](const httplib::Request &request, httplib::Response &res) {
+        requests_.add(request);
+        res.set_content("TOLVERN Sandbox\n", "text/plain");
+    });
+    QVERIFY(probeSite_.start());
+}
+
+void Startup::init()
+{
+    cacheHome_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(cacheHome_->isValid());
+    cacheHomeVariable_.emplace("XDG_CACHE_HOME", cacheHome_->path().toLocal8Bit());
+}
+
+void Startup::cleanup()
+{
+    newsSite_.reset();
+    cacheHomeVariable_.reset();
+    cacheHome_.reset();
+    requests_.clear();
+    newsServed_ = false;
+}
+
+void Startup::startNewsSite(int status, const QByteArray &body, std::chrono::milliseconds delay)
+{
+    newsSite_ = std::make_unique<LocalSite>(&ca_);
+    newsSite_->server().Get(
+        "/feed.txt",
+        [this, status, body, delay](const httplib::Request &request, httplib::Response &res) {
+            requests_.add(request);
+            // A slow site, for the test that needs the network work to last.
+            std::this_thread::sleep_for(delay);
+            newsServed_ = true;
+            res.status = status;
+            res.set_content(body.toStdString(), "text/plain; charset=utf-8");
+        });
+    QVERIFY(newsSite_->start());
+}
+
+StartupAddresses Startup::addresses(bool probeAnswers) const
+{
+    const QString probe = probeAnswers
+                              ? probeSite_.url(QStringLiteral("/"))
+                              : QStringLiteral("http://127.0.0.1:%1/").arg(refusingPort_.port());
+    return {probe.toStdString(), newsSite_->url(QStringLiteral("/feed.txt")), ca_.caFile()};
+}
+
+void Startup::outcomes_data()
+{
+    QTest::addColumn<bool>("probeAnswers");
+    QTest::addColumn<int>("feedStatus");
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QByteArray>("cacheBefore"); // null: no cache file
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label4");
+    QTest::addColumn<bool>("blinks");
+    QTest::addColumn<QByteArray>("cacheAfter"); // null: no cache file
+    QTest::addColumn<QStringList>("requests");
+
+    const QByteArray news = "Mise à jour 1.0.3 : cartes, stabilité.";
+    const QString newsText = QString::fromUtf8(news);
+    const QStringList both{QStringLiteral("/ TOLVERN Sandbox Launcher"),
+                           QStringLiteral("/feed.txt vb wininet")};
+
+    QTest::newRow("probe refused, no cache") << false << 200 << news << QByteArray() << DesignText
+                                             << QString() << false << QByteArray() << QStringList();
+    QTest::newRow("probe refused, cache kept")
+        << false << 200 << news << QByteArray("old\r\n") << DesignText << QString() << false
+        << QByteArray("old\r\n") << QStringList();
+    QTest::newRow("news fetched, no cache")
+        << true << 200 << news << QByteArray() << newsText << QString() << true << news + "\r\n"
+        << both;
+    QTest::newRow("news unchanged") << true << 200 << news << news + "\r\n"
+                                    << newsText << newsText << false << news + "\r\n"
+                                    << both;
+    QTest::newRow("news changed") << true << 200 << news << QByteArray("old\r\n") << newsText
+                                  << QStringLiteral("old") << true << news + "\r\n"
+                                  << both;
+    QTest::newRow("feed answers 404, cache kept")
+        << true << 404 << QByteArray("Not found") << QByteArray("old\r\n") << DesignText
+        << QString() << false << QByteArray("old\r\n") << both;
+}
+
+void Startup::outcomes()
+{
+    QFETCH(bool, probeAnswers);
+    QFETCH(int, feedStatus);
+    QFETCH(QByteArray, feed);
+    QFETCH(QByteArray, cacheBefore);
+    QFETCH(QString, text);
+    QFETCH(QString, label4);
+    QFETCH(bool, blinks);
+    QFETCH(QByteArray, cacheAfter);
+    QFETCH(QStringList, requests);
+
+    startNewsSite(feedStatus, feed);
+    if (!cacheBefore.isNull()) {
+        cache::NewsCache(QFileInfo(cachePath()).path()).EnsureLauncherFolder();
+        QFile file(cachePath());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(cacheBefore) == cacheBefore.size());
+    }
+
+    {
+        StartupNetwork network(addresses(probeAnswers));
+        Form1 form;
+        form.loadAndShow(network);
+        QVERIFY(form.isVisible());
+        QCOMPARE(control<platform::FormTextBox>(form, "Text1")->text(), text);
+        QCOMPARE(label(form, "Label4")->text(), label4);
+        QCOMPARE(timer1(form)->isEnabled(), blinks);
+    }
+
+    const std::optional<QByteArray> cacheFile = fileContent(cachePath());
+    QCOMPARE(cacheFile.has_value(), !cacheAfter.isNull());
+    if (cacheFile)
+        QCOMPARE(*cacheFile, cacheAfter);
+    QCOMPARE(requests_.entries(), requests);
+}
+
+void Startup::inputIsServedWhileTheNetworkWorks()
+{
+    // A waiting event stands for waiting input: the window's thread serves
+    // it while the worker is still waiting for the news.
+    startNewsSite(200, "Nouvelles", std::chrono::milliseconds(500));
+    EventCounter counter(newsServed_);
+    QCoreApplication::processEvents();
+    StartupNetwork network(addresses(true));
+    Form1 form;
+    QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+    form.loadAndShow(network);
+    QCOMPARE(counter.events, 1);
+    QVERIFY(counter.servedBeforeNews);
+    QCOMPARE(control<platform::FormTextBox>(form, "Text1")->text(), QStringLiteral("Nouvelles"));
+}
+
+// The launcher's own application object, so fonts resolve as they do for users.
+int main(int argc, char *argv[])
+{
+    platform::Application application(argc, argv);
+    Startup test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_startup.moc"
