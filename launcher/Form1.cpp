@@ -23,9 +23,12 @@ Form1::Form1(QWidget *parent)
 
 Form1::~Form1() = default;
 
-void Form1::loadAndShow()
+void Form1::loadAndShow(std::chrono::steady_clock::time_point processStart)
 {
-    Form_Load();
+    // The window must be up within 15 s of the start, however the network
+    // behaves; the network part gets all but the last second of that, which
+    // leaves the cache, the status page's start and the showing ample time.
+    Form_Load(processStart + std::chrono::seconds(14));
     platform::showCentred(*this);
 }
 

@@ -3,6 +3,7 @@
 #include "FormTimer.h"
 #include "FormWindow.h"
 
+#include <chrono>
 #include <memory>
 
 namespace Ui
@@ -21,8 +22,10 @@ public:
     explicit Form1(QWidget *parent = nullptr);
     ~Form1() override;
 
-    // Runs the startup sequence, then shows the window centred.
-    void loadAndShow();
+    // Runs the startup sequence, then shows the window centred. The network
+    // part of the sequence is timed from processStart, the start of the
+    // launcher's process.
+    void loadAndShow(std::chrono::steady_clock::time_point processStart);
 
 private slots:
     // Play and web links.
@@ -37,7 +40,7 @@ private slots:
     void Timer1_Timer();
 
 private:
-    void Form_Load();
+    void Form_Load(std::chrono::steady_clock::time_point networkDeadline);
 
     std::unique_ptr<Ui::Form1> ui;
     platform::FormTimer Timer1;

@@ -14,6 +14,10 @@
 namespace
 {
 
+// News larger than this is not news: the fetch stops reading at it, and a
+// cache file too large to hold such news is not read.
+constexpr std::size_t NewsByteLimit = 8 << 20;
+
 // The news cache only decides whether the News tab blinks: trouble with it
 // is told on standard error and never stops the launcher.
 template <typename Operation> bool tryCache(Operation operation)
@@ -29,7 +33,7 @@ template <typename Operation> bool tryCache(Operation operation)
 
 // Whether the network answers at all: any HTTP status will do, the body is
 // never read. The session and the request are closed when this returns.
-bool probeSucceeds()
+bool probeSucceeds(std::chrono::steady_clock::time_point deadline)
 {
     const auto session =
         platform::HttpSession::open(app::Title, platform::ProxyMode::System, app::CaFile);
@@ -39,12 +43,13 @@ bool probeSucceeds()
     options.reload = true;
     options.noCacheWrite = true;
     options.keepConnection = true;
+    options.deadline = deadline;
     return platform::HttpRequest::open(*session, app::ProbeURL, options) != nullptr;
 }
 
 } // namespace
 
-void Form1::Form_Load()
+void Form1::Form_Load(std::chrono::steady_clock::time_point networkDeadline)
 {
     setWindowTitle(windowTitle() +
                    QStringLiteral(" v%1.%2.%3").arg(app::Major).arg(app::Minor).arg(app::Revision));
@@ -53,16 +58,27 @@ void Form1::Form_Load()
     tryCache([&] { newsCache.EnsureLauncherFolder(); });
 
     // Without news there is nothing to compare or to remember: the text box
-    // keeps its design-time text and the cache file stays as it was.
-    if (probeSucceeds()) {
-        const web::FetchResult news = web::URLSource(QString::fromUtf8(app::NewsFeedURL));
+    // keeps its design-time text and the cache file stays as it was. What
+    // has not come by the deadline is no news.
+    if (probeSucceeds(networkDeadline)) {
+        web::FetchLimits limits;
+        limits.deadline = networkDeadline;
+        limits.maxBytes = NewsByteLimit;
+        const web::FetchResult news = web::URLSource(QString::fromUtf8(app::NewsFeedURL),
+                                                     QString::fromUtf8(app::CaFile), limits);
         if (news.succeeded) {
             ui->Text1->setText(news.text);
+            // A cache file too large to be read cannot hold this news.
+            bool cacheDiffers = false;
             tryCache([&] {
-                if (newsCache.NewsCacheExists())
-                    ui->Label4->setText(newsCache.ReadNewsCache());
+                if (!newsCache.NewsCacheExists())
+                    return;
+                if (const std::optional<QString> cached = newsCache.ReadNewsCache(NewsByteLimit))
+                    ui->Label4->setText(*cached);
+                else
+                    cacheDiffers = true;
             });
-            if (ui->Text1->text() != ui->Label4->text())
+            if (cacheDiffers || ui->Text1->text() != ui->Label4->text())
                 Timer1.setEnabled(true);
             tryCache([&] { newsCache.WriteNewsCache(ui->Text1->text()); });
         } else {

@@ -1,9 +1,11 @@
 #include "HttpRequest.h"
 
+#include "ContentCodings.h"
 #include "SessionShared.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 
 namespace platform
@@ -24,6 +26,16 @@ bool startsWithNoCase(const char *data, std::size_t length, const char *prefix)
 {
     const std::size_t prefixLength = std::strlen(prefix);
     return length >= prefixLength && strncasecmp(data, prefix, prefixLength) == 0;
+}
+
+constexpr char ContentEncoding[] = "content-encoding:";
+constexpr char TransferEncoding[] = "transfer-encoding:";
+
+// What follows the name of a header line that starts with it.
+std::string_view headerValue(const char *data, std::size_t length, const char *name)
+{
+    const std::size_t nameLength = std::strlen(name);
+    return {data + nameLength, length - nameLength};
 }
 
 bool isHttps(const std::string &url)
@@ -58,6 +70,16 @@ HttpRequest::~HttpRequest() = default;
 
 bool HttpRequest::configure(const std::string &url, const RequestOptions &options)
 {
+    long timeoutMs = 0;
+    if (options.deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            *options.deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            fail(CURLE_OPERATION_TIMEDOUT);
+            return false;
+        }
+        timeoutMs = static_cast<long>(left.count());
+    }
     multi_ = makeMultiHandle();
     easy_ = makeEasyHandle();
     if (!multi_ || !easy_) {
@@ -85,6 +107,8 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
     set(CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(CURLOPT_LOW_SPEED_TIME, StallSeconds);
+    // 0 leaves the transfer without an overall limit.
+    set(CURLOPT_TIMEOUT_MS, timeoutMs);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!session.caFile.empty()) {
@@ -187,10 +211,17 @@ std::size_t HttpRequest::onHeader(char *data, std::size_t size, std::size_t coun
 {
     auto *request = static_cast<HttpRequest *>(self);
     const std::size_t length = size * count;
-    if (startsWithNoCase(data, length, "HTTP/"))
+    if (startsWithNoCase(data, length, "HTTP/")) {
         request->locationSeen_ = false;
-    else if (startsWithNoCase(data, length, "location:"))
+        request->bodyCodings_.clear();
+    } else if (startsWithNoCase(data, length, "location:"))
         request->locationSeen_ = true;
+    else if (startsWithNoCase(data, length, ContentEncoding))
+        addCodings(request->bodyCodings_, headerValue(data, length, ContentEncoding),
+                   CodingHeader::Content);
+    else if (startsWithNoCase(data, length, TransferEncoding))
+        addCodings(request->bodyCodings_, headerValue(data, length, TransferEncoding),
+                   CodingHeader::Transfer);
     else if (length <= 2 && (data[0] == '\r' || data[0] == '\n')) {
         // End of one response's headers. An informational response (1xx) or
         // a redirect that libcurl is about to follow is not the final one.

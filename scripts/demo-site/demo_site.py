@@ -9,7 +9,10 @@ It serves, on 127.0.0.1 only:
 
 Faults for tests: --feed-status 404 answers the feed with that status,
 --hang accepts HTTPS connections and never answers, --no-probe leaves the
-probe port closed. The site runs until it gets SIGTERM or SIGINT.
+probe port closed, --hostile-status serves a status page that tries to reach
+the desktop and to leave HTTPS (hostile-status.html, with /to-plain-http
+redirecting to a page on the plain-HTTP port). The site runs until it gets
+SIGTERM or SIGINT.
 """
 
 import argparse
@@ -58,6 +61,7 @@ def make_certificates(state_dir: pathlib.Path) -> None:
 class SiteHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     routes: dict = {}
+    redirects: dict = {}
     feed_status = 200
     log_path = None
 
@@ -66,6 +70,12 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         self._log(path)
         body, content_type = self.routes.get(path, (None, None))
         status = 200
+        if path in self.redirects:
+            self.send_response(302)
+            self.send_header("Location", self.redirects[path])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if body is None:
             status, body, content_type = 404, b"Not found\n", "text/plain; charset=utf-8"
         elif path == "/feed.txt" and self.feed_status != 200:
@@ -115,6 +125,8 @@ def main():
     parser.add_argument("--feed-status", type=int, default=200)
     parser.add_argument("--hang", action="store_true")
     parser.add_argument("--no-probe", action="store_true")
+    parser.add_argument("--hostile-status", action="store_true",
+                        help="serve hostile-status.html as the status page")
     parser.add_argument("--certificates-only", action="store_true",
                         help="make the CA and server certificate, then exit")
     parser.add_argument("--log", type=pathlib.Path, help="append each request here")
@@ -124,9 +136,17 @@ def main():
     if args.certificates_only:
         return 0
 
+    status_page = args.status_page.read_bytes()
+    plain_http_page = f"http://127.0.0.1:{args.http_port}/plain.html"
+    if args.hostile_status:
+        status_page = (HERE / "hostile-status.html").read_bytes().replace(
+            b"PLAIN_HTTP_PAGE", plain_http_page.encode())
+        SiteHandler.redirects = {"/to-plain-http": plain_http_page}
     SiteHandler.routes = {
         "/feed.txt": (args.feed.read_bytes(), "text/plain; charset=utf-8"),
-        "/status.html": (args.status_page.read_bytes(), "text/html; charset=utf-8"),
+        "/status.html": (status_page, "text/html; charset=utf-8"),
+        "/plain.html": (b"<!DOCTYPE html><title>plain</title><p>Plain HTTP</p>",
+                        "text/html; charset=utf-8"),
         "/": (b"TOLVERN Sandbox\n", "text/plain; charset=utf-8"),
     }
     SiteHandler.feed_status = args.feed_status
