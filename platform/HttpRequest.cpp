@@ -4,6 +4,7 @@
 #include "SessionShared.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <strings.h>
@@ -75,6 +76,8 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             *options.deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
+            std::snprintf(errorBuffer_, sizeof errorBuffer_,
+                          "Operation timed out: the deadline passed before the request");
             fail(CURLE_OPERATION_TIMEDOUT);
             return false;
         }

@@ -9,13 +9,17 @@ It serves, on 127.0.0.1 only:
 
 Faults for tests: --feed-status 404 answers the feed with that status,
 --hang accepts HTTPS connections and never answers, --no-probe leaves the
-probe port closed, --hostile-status serves a status page that tries to reach
+probe port closed, --feed-drip sends the feed at 2 bytes a second,
+--feed-size N sends a feed of one line of N bytes (made as it is sent, so
+it can be far larger than memory), --feed-gzip sends the feed gzipped with
+"Content-Encoding: gzip" though nobody asked for it, --hostile-status serves a status page that tries to reach
 the desktop and to leave HTTPS (hostile-status.html, with /to-plain-http
 redirecting to a page on the plain-HTTP port). The site runs until it gets
 SIGTERM or SIGINT.
 """
 
 import argparse
+import gzip
 import http.server
 import os
 import pathlib
@@ -26,6 +30,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -63,6 +68,9 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
     routes: dict = {}
     redirects: dict = {}
     feed_status = 200
+    feed_drip = False
+    feed_size = None
+    feed_gzip = False
     log_path = None
 
     def do_GET(self):
@@ -80,12 +88,46 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
             status, body, content_type = 404, b"Not found\n", "text/plain; charset=utf-8"
         elif path == "/feed.txt" and self.feed_status != 200:
             status, body = self.feed_status, b"Error page of the site\n"
+        elif path == "/feed.txt":
+            self._send_feed(body)
+            return
+        self._send_head(status, content_type, len(body))
+        self.wfile.write(body)
+
+    def _send_head(self, status, content_type, length, extra_headers=()):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Content-Length", str(length))
         self.send_header("Cache-Control", "no-store")
+        for name, value in extra_headers:
+            self.send_header(name, value)
         self.end_headers()
-        self.wfile.write(body)
+
+    def _send_feed(self, body):
+        content_type = "text/plain; charset=utf-8"
+        try:
+            if self.feed_size is not None:
+                self._send_head(200, content_type, self.feed_size)
+                block = b"x" * (1 << 16)
+                left = self.feed_size
+                while left > 0:
+                    self.wfile.write(block[:min(left, len(block))])
+                    left -= len(block)
+            elif self.feed_gzip:
+                coded = gzip.compress(body)
+                self._send_head(200, content_type, len(coded), [("Content-Encoding", "gzip")])
+                self.wfile.write(coded)
+            elif self.feed_drip:
+                self._send_head(200, content_type, len(body))
+                for i in range(0, len(body), 2):
+                    self.wfile.write(body[i:i + 2])
+                    self.wfile.flush()
+                    time.sleep(1)
+            else:
+                self._send_head(200, content_type, len(body))
+                self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass  # the launcher stopped reading: what the bounds are for
 
     def _log(self, path):
         if self.log_path:
@@ -123,6 +165,9 @@ def main():
     parser.add_argument("--feed", type=pathlib.Path, default=HERE / "feed.txt")
     parser.add_argument("--status-page", type=pathlib.Path, default=HERE / "status.html")
     parser.add_argument("--feed-status", type=int, default=200)
+    parser.add_argument("--feed-drip", action="store_true")
+    parser.add_argument("--feed-size", type=int)
+    parser.add_argument("--feed-gzip", action="store_true")
     parser.add_argument("--hang", action="store_true")
     parser.add_argument("--no-probe", action="store_true")
     parser.add_argument("--hostile-status", action="store_true",
@@ -150,6 +195,9 @@ def main():
         "/": (b"TOLVERN Sandbox\n", "text/plain; charset=utf-8"),
     }
     SiteHandler.feed_status = args.feed_status
+    SiteHandler.feed_drip = args.feed_drip
+    SiteHandler.feed_size = args.feed_size
+    SiteHandler.feed_gzip = args.feed_gzip
     SiteHandler.log_path = args.log
 
     if args.hang:

@@ -14,6 +14,8 @@ LAUNCHER_DEBIAN_PACKAGES=(
     # tools to drive and photograph windows.
     openssl python3 ca-certificates xvfb xauth xdotool x11-utils xdg-utils imagemagick
     fonts-dejavu-core
+    # The check that the cache write reaches the disk before its rename.
+    strace
     # Checks of the desktop entry, the Windows resources and the artwork.
     desktop-file-utils binutils-mingw-w64-x86-64 file
 )
