@@ -314,8 +314,8 @@ private slots:
         QFETCH(QString, headers);
         QFETCH(QString, body);
         QFETCH(QString, codings);
-        RawServer server(answering("HTTP/1.1 200 OK\r\n" + headers.toStdString() + "\r\n" +
-                                   body.toStdString()));
+        RawServer server(
+            answering("HTTP/1.1 200 OK\r\n" + headers.toStdString() + "\r\n" + body.toStdString()));
         QVERIFY(server.start());
         const auto request = HttpRequest::open(session(), server.url("/").toStdString());
         QVERIFY(request);

@@ -44,7 +44,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("one line") << "Bon jeu !"
                                   << "Bon jeu !";
         QTest::newRow("CR LF") << "a\r\nb" << QStringLiteral("a") + Break + "b";
@@ -76,8 +77,7 @@ private slots:
         QTest::newRow("4 Mi CR LF") << Repeated("\r\n", Bound) << int(Bound / 2 + 1);
         QTest::newRow("short lines") << Repeated("ab\n", 3 * 100000) << 100001;
         QTest::newRow("surrogate pairs across a piece's end")
-            << QStringLiteral("x") + Repeated(QStringLiteral("\U0001F600"), 2 * MaxLineChars)
-            << 2;
+            << QStringLiteral("x") + Repeated(QStringLiteral("\U0001F600"), 2 * MaxLineChars) << 2;
     }
     void editorGetsOnlyShortLinesAndParagraphs()
     {

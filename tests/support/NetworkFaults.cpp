@@ -31,9 +31,9 @@ RawServer::Handler dripping(Drip part, std::chrono::milliseconds interval)
     return [part, interval](RawConnection &connection) {
         connection.readRequest();
         const std::string body(1000, 'x');
-        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Padding: " +
-                                 std::string(1000, 'p') +
-                                 "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Padding: " + std::string(1000, 'p') +
+            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
         std::string slow = head + body;
         if (part == Drip::Body) {
             connection.write(head);
@@ -50,7 +50,8 @@ RawServer::Handler endlessBody()
 {
     return [](RawConnection &connection) {
         connection.readRequest();
-        connection.write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+        connection.write(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
         const std::string block(1 << 16, 'x');
         while (connection.write(block)) {
         }

@@ -59,8 +59,8 @@ bool RawConnection::pause(std::chrono::milliseconds time)
     pollfd stop = {stopSignal_, POLLIN, 0};
     const auto end = std::chrono::steady_clock::now() + time;
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return true;
         const int ready = poll(&stop, 1, static_cast<int>(left.count()));

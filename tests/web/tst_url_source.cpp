@@ -163,9 +163,8 @@ private slots:
         QVERIFY(endless.start());
         web::FetchLimits limits;
         limits.maxBytes = 1000;
-        const QString url = body == QLatin1String("endless")
-                                ? endless.url("/")
-                                : sites_->https.url("/bytes/" + body);
+        const QString url = body == QLatin1String("endless") ? endless.url("/")
+                                                             : sites_->https.url("/bytes/" + body);
         const web::FetchResult result = web::URLSource(url, sites_->ca.caFile(), limits);
         QCOMPARE(result.succeeded, succeeded);
         if (succeeded) {
