@@ -258,14 +258,16 @@ def virtual_display():
 
 
 @contextlib.contextmanager
-def demo_site(state_dir, https_port, http_port, log_path):
+def demo_site(state_dir, https_port, http_port, log_path, options=()):
+    """The demo site, with options of its own (faults) when given."""
     # Its error output goes to a file: a pipe nobody reads could fill and
     # stall the site in the middle of the runs.
     errors_path = log_path.with_name("site-errors.log")
     with open(errors_path, "w", encoding="utf-8") as errors_file:
         site = subprocess.Popen(
             [sys.executable, str(DEMO_SITE), "--state-dir", str(state_dir), "--https-port",
-             str(https_port), "--http-port", str(http_port), "--log", str(log_path)],
+             str(https_port), "--http-port", str(http_port), "--log", str(log_path),
+             *options],
             stdout=subprocess.PIPE, stderr=errors_file, text=True)
     try:
         ready, _, _ = select.select([site.stdout], [], [], START_TIMEOUT_SECONDS)
