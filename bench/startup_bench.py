@@ -303,10 +303,10 @@ def helper(command, ready_prefix, errors_path, what):
             process.wait()
 
 
-def demo_site(state_dir, https_port, http_port, log_path):
+def demo_site(state_dir, https_port, http_port, log_path, options=()):
     return helper([sys.executable, str(DEMO_SITE), "--state-dir", str(state_dir),
                    "--https-port", str(https_port), "--http-port", str(http_port),
-                   "--log", str(log_path)],
+                   "--log", str(log_path), *options],
                   "demo site:", log_path.with_name("site-errors.log"),
                   f"the demo site on ports {https_port}/{http_port}")
 

@@ -44,10 +44,14 @@ bool NewsCache::NewsCacheExists() const
     return platform::OrdinaryFileExists(newsCachePath_);
 }
 
-QString NewsCache::ReadNewsCache() const
+std::optional<QString> NewsCache::ReadNewsCache(std::size_t newsByteLimit) const
 {
-    return DecodeNewsCacheFile(
-        ReportingFailure([this] { return platform::ReadWholeFile(newsCachePath_); }));
+    const std::optional<QByteArray> content = ReportingFailure([&] {
+        return platform::ReadWholeFile(newsCachePath_, LargestNewsCacheFile(newsByteLimit));
+    });
+    if (!content)
+        return std::nullopt;
+    return DecodeNewsCacheFile(*content);
 }
 
 void NewsCache::WriteNewsCache(const QString &text) const

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <optional>
+
 namespace cache
 {
 
@@ -28,8 +31,10 @@ public:
     bool NewsCacheExists() const;
 
     // The text the last WriteNewsCache wrote; a file of 0 bytes gives the
-    // empty text.
-    QString ReadNewsCache() const;
+    // empty text. Empty (no text at all) when the file is larger than the
+    // cache of any news of at most newsByteLimit bytes: it is not read, as it
+    // cannot equal such news.
+    std::optional<QString> ReadNewsCache(std::size_t newsByteLimit) const;
 
     // Replaces the cache file with the text (UTF-8, then CR LF) in one atomic
     // step: on failure the old file stays as it was.

@@ -18,6 +18,11 @@ QByteArray EncodeNewsCacheFile(const QString &text)
     return text.toUtf8() + LineEnd;
 }
 
+qint64 LargestNewsCacheFile(std::size_t newsBytes)
+{
+    return 3 * static_cast<qint64>(newsBytes) + qint64(sizeof LineEnd - 1);
+}
+
 QString DecodeNewsCacheFile(const QByteArray &content)
 {
     QByteArray body = content;

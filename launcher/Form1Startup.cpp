@@ -44,11 +44,17 @@ void Form1::Form_Load(StartupNetwork &network)
         const web::FetchResult &news = startup.news;
         if (news.succeeded) {
             ui->Text1->setText(news.text);
+            // A cache file too large to be read cannot hold this news.
+            bool cacheDiffers = false;
             tryCache([&] {
-                if (newsCache.NewsCacheExists())
-                    ui->Label4->setText(newsCache.ReadNewsCache());
+                if (!newsCache.NewsCacheExists())
+                    return;
+                if (const std::optional<QString> cached = newsCache.ReadNewsCache(NewsByteLimit))
+                    ui->Label4->setText(*cached);
+                else
+                    cacheDiffers = true;
             });
-            if (ui->Text1->text() != ui->Label4->text())
+            if (cacheDiffers || ui->Text1->text() != ui->Label4->text())
                 Timer1.setEnabled(true);
             tryCache([&] { newsCache.WriteNewsCache(ui->Text1->text()); });
         } else {

@@ -12,8 +12,9 @@ namespace
 constexpr std::chrono::milliseconds InputLookInterval{10};
 } // namespace
 
-StartupNetwork::StartupNetwork(StartupAddresses addresses)
-    : thread_([this, addresses = std::move(addresses)] { run(addresses); })
+StartupNetwork::StartupNetwork(StartupAddresses addresses,
+                               std::optional<std::chrono::steady_clock::time_point> deadline)
+    : thread_([this, addresses = std::move(addresses), deadline] { run(addresses, deadline); })
 {
 }
 
@@ -22,12 +23,13 @@ StartupNetwork::~StartupNetwork()
     thread_.join();
 }
 
-void StartupNetwork::run(const StartupAddresses &addresses)
+void StartupNetwork::run(const StartupAddresses &addresses,
+                         std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     std::optional<StartupNews> news;
     std::exception_ptr error;
     try {
-        news = fetchStartupNews(addresses);
+        news = fetchStartupNews(addresses, deadline);
     } catch (...) {
         error = std::current_exception();
     }

@@ -6,16 +6,24 @@
 
 #include "StartupNews.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+// The window must be up within 15 s of the process's start, however the
+// network behaves; the network work gets all but the last second of that,
+// which leaves the cache, the status page's start and the showing ample time.
+inline constexpr std::chrono::seconds StartupNetworkBudget{14};
+
 class StartupNetwork
 {
 public:
-    explicit StartupNetwork(StartupAddresses addresses = StartupAddresses::compiledIn());
+    // What has not come by the deadline is no news.
+    explicit StartupNetwork(StartupAddresses addresses,
+                            std::optional<std::chrono::steady_clock::time_point> deadline = {});
     ~StartupNetwork();
     StartupNetwork(const StartupNetwork &) = delete;
     StartupNetwork &operator=(const StartupNetwork &) = delete;
@@ -27,7 +35,8 @@ public:
     const StartupNews &outcome();
 
 private:
-    void run(const StartupAddresses &addresses);
+    void run(const StartupAddresses &addresses,
+             std::optional<std::chrono::steady_clock::time_point> deadline);
 
     // Declared before the thread, which uses them from its first instant.
     std::mutex mutex_;

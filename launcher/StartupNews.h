@@ -8,7 +8,14 @@
 
 #include <QString>
 
+#include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
+
+// News larger than this is not news: the download stops at the bound and
+// fails, and a cache file that could not hold news within it is not read.
+inline constexpr std::size_t NewsByteLimit = 8 << 20;
 
 struct StartupAddresses {
     // Plain-HTTP page asked through the system's proxy, as the application.
@@ -29,4 +36,6 @@ struct StartupNews {
     web::FetchResult news;
 };
 
-StartupNews fetchStartupNews(const StartupAddresses &addresses);
+// Both requests end by the deadline, when there is one.
+StartupNews fetchStartupNews(const StartupAddresses &addresses,
+                             std::optional<std::chrono::steady_clock::time_point> deadline = {});

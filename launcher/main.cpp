@@ -1,11 +1,13 @@
 #include "Application.h"
 #include "Form1.h"
+#include "ProcessClock.h"
 #include "StartupNetwork.h"
 
 #include <exception>
 
 int main(int argc, char *argv[])
 {
+    const auto started = platform::ProcessStartTime();
     platform::Application application(argc, argv);
     // An error in the startup sequence ends the launcher before its window
     // is ever shown.
@@ -14,7 +16,7 @@ int main(int argc, char *argv[])
         // their own, while the window is being built. Not before the
         // application object: Qt takes the first thread that uses its thread
         // machinery for its main thread, and the probe's proxy lookup uses it.
-        StartupNetwork network;
+        StartupNetwork network(StartupAddresses::compiledIn(), started + StartupNetworkBudget);
         Form1 form;
         form.loadAndShow(network);
         return application.exec();

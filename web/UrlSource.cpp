@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <limits>
+
 namespace web
 {
 namespace
@@ -17,18 +19,23 @@ namespace
 constexpr char Agent[] = "vb wininet";
 constexpr std::size_t ChunkSize = 256;
 
-void readWholeBody(platform::HttpRequest &request, BodyBytes &body)
+// Reads until the end of the body, or until it has grown past maxBytes:
+// false then, and the rest is never read.
+bool readWholeBody(platform::HttpRequest &request, BodyBytes &body, std::size_t maxBytes)
 {
     platform::InputWaiting inputWaiting;
     char buffer[ChunkSize] = {};
     std::size_t count = request.read(buffer, ChunkSize);
     body.append(buffer, count);
     while (count > 0) {
+        if (body.size() > maxBytes)
+            return false;
         count = request.read(buffer, ChunkSize);
         body.append(buffer, count);
         if (inputWaiting())
             QCoreApplication::processEvents();
     }
+    return body.size() <= maxBytes;
 }
 
 QString failureText(const platform::HttpRequest &request)
@@ -40,7 +47,7 @@ QString failureText(const platform::HttpRequest &request)
 
 } // namespace
 
-FetchResult URLSource(const QString &url, const QString &caFile)
+FetchResult URLSource(const QString &url, const QString &caFile, const FetchLimits &limits)
 {
     FetchResult result;
     const auto session =
@@ -49,14 +56,26 @@ FetchResult URLSource(const QString &url, const QString &caFile)
         result.errorText = QStringLiteral("the HTTP client could not be set up");
         return result;
     }
+    platform::RequestOptions options;
+    options.deadline = limits.deadline;
     std::string error;
-    const auto request = platform::HttpRequest::open(*session, url.toStdString(), {}, &error);
+    const auto request = platform::HttpRequest::open(*session, url.toStdString(), options, &error);
     if (!request) {
         result.errorText = QString::fromStdString(error);
         return result;
     }
+    // Coded bytes are not the text: they are refused, never decoded here.
+    if (!request->bodyCodings().empty()) {
+        result.errorText = QStringLiteral("the body came in a coding nobody asked for: %1")
+                               .arg(QString::fromStdString(request->bodyCodings()));
+        return result;
+    }
     BodyBytes body;
-    readWholeBody(*request, body);
+    const std::size_t maxBytes = limits.maxBytes.value_or(std::numeric_limits<std::size_t>::max());
+    if (!readWholeBody(*request, body, maxBytes)) {
+        result.errorText = QStringLiteral("the body is larger than %1 bytes").arg(maxBytes);
+        return result;
+    }
     result.text = takeBodyText(body);
     const long status = request->status();
     result.succeeded = request->completed() && status >= 200 && status <= 299;

@@ -6,11 +6,23 @@
 
 #include <QString>
 
+#include <chrono>
+#include <cstddef>
+#include <optional>
+
 namespace web
 {
 
+struct FetchLimits {
+    // When the fetch must be over, connection and whole body included.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    // A body larger than this is not read beyond it and fails the fetch.
+    std::optional<std::size_t> maxBytes;
+};
+
 struct FetchResult {
-    // The body read so far, decoded; empty when nothing was opened.
+    // The body read so far, decoded; empty when nothing was opened or when
+    // the body was refused (larger than the bound, or coded).
     QString text;
     // A response came with a status from 200 to 299 and its whole body.
     bool succeeded = false;
@@ -23,7 +35,9 @@ struct FetchResult {
 // when user input is waiting. On a thread without windows (the startup's
 // worker) no input can wait, and the window's thread serves its own input
 // while it waits for the worker. caFile, when not empty, names the PEM file of
-// the only certificate authorities trusted.
-FetchResult URLSource(const QString &url, const QString &caFile = QString::fromUtf8(app::CaFile));
+// the only certificate authorities trusted. A body in a content coding
+// (gzip, say: nothing asks for one) fails the fetch unread.
+FetchResult URLSource(const QString &url, const QString &caFile = QString::fromUtf8(app::CaFile),
+                      const FetchLimits &limits = {});
 
 } // namespace web

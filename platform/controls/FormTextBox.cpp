@@ -1,5 +1,7 @@
 #include "FormTextBox.h"
 
+#include "TextBoxDisplay.h"
+
 namespace platform
 {
 
@@ -24,10 +26,7 @@ void FormTextBox::setDesignText(const QString &text)
 void FormTextBox::setText(const QString &text)
 {
     m_text = text;
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    setPlainText(shown);
+    setPlainText(DisplayFormOf(text));
 }
 
 } // namespace platform

@@ -1,10 +1,13 @@
 #include "HttpRequest.h"
 
+#include "ContentCodings.h"
 #include "SessionShared.h"
 #include "SystemProxy.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace platform
 {
@@ -33,6 +36,16 @@ bool startsWithNoCase(const char *data, std::size_t length, const char *prefix)
     const std::size_t prefixLength = std::strlen(prefix);
     return length >= prefixLength && std::equal(prefix, prefix + prefixLength, data,
                                                 data + prefixLength, sameIgnoringAsciiCase);
+}
+
+constexpr char ContentEncoding[] = "content-encoding:";
+constexpr char TransferEncoding[] = "transfer-encoding:";
+
+// What follows the name of a header line that starts with it.
+std::string_view headerValue(const char *data, std::size_t length, const char *name)
+{
+    const std::size_t nameLength = std::strlen(name);
+    return {data + nameLength, length - nameLength};
 }
 
 bool isHttps(const std::string &url)
@@ -67,6 +80,18 @@ HttpRequest::~HttpRequest() = default;
 
 bool HttpRequest::configure(const std::string &url, const RequestOptions &options)
 {
+    long timeoutMs = 0;
+    if (options.deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            *options.deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            std::snprintf(errorBuffer_, sizeof errorBuffer_,
+                          "Operation timed out: the deadline passed before the request");
+            fail(CURLE_OPERATION_TIMEDOUT);
+            return false;
+        }
+        timeoutMs = static_cast<long>(left.count());
+    }
     multi_ = makeMultiHandle();
     easy_ = makeEasyHandle();
     if (!multi_ || !easy_) {
@@ -93,6 +118,8 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
     set(CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(CURLOPT_LOW_SPEED_TIME, StallSeconds);
+    // 0 leaves the transfer without an overall limit.
+    set(CURLOPT_TIMEOUT_MS, timeoutMs);
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!session.caFile.empty()) {
@@ -205,10 +232,17 @@ std::size_t HttpRequest::onHeader(char *data, std::size_t size, std::size_t coun
 {
     auto *request = static_cast<HttpRequest *>(self);
     const std::size_t length = size * count;
-    if (startsWithNoCase(data, length, "HTTP/"))
+    if (startsWithNoCase(data, length, "HTTP/")) {
         request->locationSeen_ = false;
-    else if (startsWithNoCase(data, length, "location:"))
+        request->bodyCodings_.clear();
+    } else if (startsWithNoCase(data, length, "location:"))
         request->locationSeen_ = true;
+    else if (startsWithNoCase(data, length, ContentEncoding))
+        addCodings(request->bodyCodings_, headerValue(data, length, ContentEncoding),
+                   CodingHeader::Content);
+    else if (startsWithNoCase(data, length, TransferEncoding))
+        addCodings(request->bodyCodings_, headerValue(data, length, TransferEncoding),
+                   CodingHeader::Transfer);
     else if (length <= 2 && (data[0] == '\r' || data[0] == '\n')) {
         // End of one response's headers. An informational response (1xx) or
         // a redirect that libcurl is about to follow is not the final one.

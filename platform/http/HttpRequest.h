@@ -6,8 +6,10 @@
 #include "CurlHandles.h"
 #include "HttpSession.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform
@@ -17,6 +19,9 @@ struct RequestOptions {
     // Give the connection back to the session's pool for a later request
     // instead of closing it after this one.
     bool keepConnection = true;
+    // When the whole request, connection and body included, must be over:
+    // past it the transfer fails as timed out, however the server sends.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 class HttpRequest
@@ -44,6 +49,11 @@ public:
     bool broken() const { return finished_ && result_ != CURLE_OK; }
     // Why the transfer failed; empty while it has not.
     std::string errorText() const;
+    // The codings the final response says its body is in (Content-Encoding,
+    // and Transfer-Encoding other than chunked), lower case, comma-separated;
+    // empty when the body comes as it is. Nothing asks for a coding, and
+    // libcurl passes a coded body on undecoded.
+    const std::string &bodyCodings() const { return bodyCodings_; }
 
 private:
     explicit HttpRequest(std::shared_ptr<SessionShared> session);
@@ -66,6 +76,7 @@ private:
     char errorBuffer_[CURL_ERROR_SIZE] = {};
     std::string pending_;
     std::size_t pendingOffset_ = 0;
+    std::string bodyCodings_;
     bool locationSeen_ = false;
     bool headersDone_ = false;
     bool finished_ = false;

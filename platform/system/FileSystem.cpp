@@ -1,5 +1,7 @@
 #include "FileSystem.h"
 
+#include "DiskFlush.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,14 +53,19 @@ void CreateFolderWithParents(const QString &path)
                       QString::fromLocal8Bit(error.message().c_str()));
 }
 
-QByteArray ReadWholeFile(const QString &path)
+std::optional<QByteArray> ReadWholeFile(const QString &path, qint64 maxBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure("Cannot open", path, file.errorString());
-    QByteArray content = file.readAll();
+    if (file.size() > maxBytes)
+        return std::nullopt;
+    // One byte more than allowed tells a file that grew since its size was read.
+    QByteArray content = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw Failure("Cannot read", path, file.errorString());
+    if (content.size() > maxBytes)
+        return std::nullopt;
     return content;
 }
 
@@ -82,8 +89,18 @@ void ReplaceFileAtomically(const QString &path, const QByteArray &content)
     // commit() would report it only as an unknown error.
     if (!file.flush())
         throw Failure("Cannot write", path, file.errorString());
+    // The content must be on the disk before the rename makes it the file:
+    // otherwise a power cut can leave the new name on an empty file. Qt's own
+    // sync in commit() ignores failure, so the reason would be lost.
+    QString reason;
+    if (!FlushFileToDisk(file.handle(), &reason))
+        throw Failure("Cannot write", path, reason);
     if (!file.commit())
         throw Failure("Cannot write", path, file.errorString());
+    // The rename lives in the folder, which is flushed in turn. The new file
+    // is in place whatever comes of it: some file systems cannot flush a
+    // folder, and leave the rename's durability to themselves.
+    FlushFolderToDisk(QFileInfo(path).absolutePath());
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace platform
@@ -25,13 +26,16 @@ bool OrdinaryFileExists(const QString &path);
 // Creates the folder and any missing parent folders. Throws FileSystemError.
 void CreateFolderWithParents(const QString &path);
 
-// The whole content of a file, opened and closed here. Throws FileSystemError.
-QByteArray ReadWholeFile(const QString &path);
+// The whole content of a file of at most maxBytes bytes, opened and closed
+// here; empty when the file is larger, which is never read whole. Throws
+// FileSystemError.
+std::optional<QByteArray> ReadWholeFile(const QString &path, qint64 maxBytes);
 
 // Puts a file with the given content in place of the one at path, if any:
-// the content goes to a new file in the same folder, which then replaces the
-// old one in a single rename. On failure the old file is left as it was and
-// the new one is removed. Throws FileSystemError.
+// the content goes to a new file in the same folder, is flushed to the disk,
+// and the new file then replaces the old one in a single rename, itself
+// flushed to the disk with the folder. On failure the old file is left as it
+// was and the new one is removed. Throws FileSystemError.
 void ReplaceFileAtomically(const QString &path, const QByteArray &content);
 
 } // namespace platform

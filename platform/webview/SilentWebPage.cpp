@@ -1,8 +1,9 @@
 #include "SilentWebPage.h"
 
-#include "AppConfig.h"
+#include "AddressPolicy.h"
 #include "CertificateTrust.h"
 #include "OpenAddress.h"
+#include "PlayerClicks.h"
 
 #include <QAuthenticator>
 #include <QWebEngineCertificateError>
@@ -10,21 +11,44 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
 
 namespace platform
 {
-
-SilentWebPage::SilentWebPage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent)
+namespace
 {
-    connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
-        const QString caFile = QString::fromUtf8(app::CaFile);
-        if (!caFile.isEmpty() && error.isOverridable() &&
-            chainEndsInAuthorityOf(error.certificateChain(), error.url().host(), caFile))
-            error.acceptCertificate();
-        else
-            error.rejectCertificate();
-    });
+
+// Addresses come from the page: percent-encoded, so that no control
+// character reaches the log, and cut short.
+QString forLog(const QUrl &address)
+{
+    constexpr int MaxLength = 200;
+    const QString text = QString::fromLatin1(address.toEncoded());
+    return text.size() <= MaxLength ? text : text.left(MaxLength) + QStringLiteral("...");
+}
+
+void dropped(const char *what, const QUrl &address)
+{
+    qWarning().noquote() << "Status page:" << what << forLog(address);
+}
+
+} // namespace
+
+SilentWebPage::SilentWebPage(QWebEngineProfile *profile, PlayerClicks &clicks,
+                             const QString &caFile, QObject *parent)
+    : QWebEnginePage(profile, parent), clicks_(clicks)
+{
+    // The engine's own popup blocker: without a click, window.open() fails
+    // in the page before it gets here.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    connect(this, &QWebEnginePage::certificateError, this,
+            [caFile](QWebEngineCertificateError error) {
+                if (!caFile.isEmpty() && error.isOverridable() &&
+                    chainEndsInAuthorityOf(error.certificateChain(), error.url().host(), caFile))
+                    error.acceptCertificate();
+                else
+                    error.rejectCertificate();
+            });
     // A null authenticator cancels the log-in.
     connect(this, &QWebEnginePage::authenticationRequired, this,
             [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
@@ -42,10 +66,41 @@ SilentWebPage::SilentWebPage(QWebEngineProfile *profile, QObject *parent)
             [](QWebEngineFullScreenRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
             [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    // No new window is ever opened in the launcher: the request is left
+    // unanswered, and the address goes to the user's browser or nowhere.
     connect(this, &QWebEnginePage::newWindowRequested, this,
-            [](QWebEngineNewWindowRequest &request) {
-                openAddress(request.requestedUrl().toString(QUrl::FullyEncoded));
+            [this](QWebEngineNewWindowRequest &request) {
+                handOver(request.requestedUrl(), request.isUserInitiated());
             });
+}
+
+void SilentWebPage::handOver(const QUrl &address, bool userInitiated)
+{
+    if (!userInitiated)
+        dropped("dropped a window opened without a click:", address);
+    else if (!MayHandOver(address))
+        dropped("dropped an address that is not a web address:", address);
+    else if (!clicks_.take())
+        dropped("dropped a window that no click of the player's is left for:", address);
+    else
+        openAddress(address.toString(QUrl::FullyEncoded));
+}
+
+bool SilentWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
+{
+    // The web engine hands addresses of other schemes to the desktop once
+    // they are accepted here.
+    if (!MayLoadInView(url)) {
+        dropped("refused to go to", url);
+        return false;
+    }
+    if (secure_ && url.scheme() == QLatin1String("http")) {
+        dropped("refused to leave HTTPS for", url);
+        return false;
+    }
+    if (isMainFrame && url.scheme() == QLatin1String("https"))
+        secure_ = true;
+    return true;
 }
 
 void SilentWebPage::javaScriptAlert(const QUrl &, const QString &) {}

@@ -9,11 +9,18 @@ It serves, on 127.0.0.1 only:
 
 Faults for tests: --feed-status 404 answers the feed with that status,
 --hang accepts HTTPS connections and never answers, --no-probe leaves the
-probe port closed, --status-delay SECONDS answers the status page only after
-that long. The site runs until it gets SIGTERM or SIGINT.
+probe port closed, --feed-drip sends the feed at 2 bytes a second,
+--feed-size N sends a feed of one line of N bytes (made as it is sent, so
+it can be far larger than memory), --feed-gzip sends the feed gzipped with
+"Content-Encoding: gzip" though nobody asked for it, --status-delay SECONDS
+answers the status page only after that long, --hostile-status serves a status page that tries to reach
+the desktop and to leave HTTPS (hostile-status.html, with /to-plain-http
+redirecting to a page on the plain-HTTP port). The site runs until it gets
+SIGTERM or SIGINT.
 """
 
 import argparse
+import gzip
 import http.server
 import os
 import pathlib
@@ -64,8 +71,12 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
     # Linux), which no real web server makes its clients wait.
     disable_nagle_algorithm = True
     routes: dict = {}
+    redirects: dict = {}
     feed_status = 200
     status_delay = 0.0
+    feed_drip = False
+    feed_size = None
+    feed_gzip = False
     log_path = None
 
     def do_GET(self):
@@ -73,18 +84,58 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
         self._log(path)
         body, content_type = self.routes.get(path, (None, None))
         status = 200
+        if path in self.redirects:
+            self.send_response(302)
+            self.send_header("Location", self.redirects[path])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if body is None:
             status, body, content_type = 404, b"Not found\n", "text/plain; charset=utf-8"
         elif path == "/feed.txt" and self.feed_status != 200:
             status, body = self.feed_status, b"Error page of the site\n"
+        elif path == "/feed.txt":
+            self._send_feed(body)
+            return
         elif path == "/status.html":
             time.sleep(self.status_delay)
+        self._send_head(status, content_type, len(body))
+        self.wfile.write(body)
+
+    def _send_head(self, status, content_type, length, extra_headers=()):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Content-Length", str(length))
         self.send_header("Cache-Control", "no-store")
+        for name, value in extra_headers:
+            self.send_header(name, value)
         self.end_headers()
-        self.wfile.write(body)
+
+    def _send_feed(self, body):
+        content_type = "text/plain; charset=utf-8"
+        try:
+            if self.feed_size is not None:
+                self._send_head(200, content_type, self.feed_size)
+                block = b"x" * (1 << 16)
+                left = self.feed_size
+                while left > 0:
+                    self.wfile.write(block[:min(left, len(block))])
+                    left -= len(block)
+            elif self.feed_gzip:
+                coded = gzip.compress(body)
+                self._send_head(200, content_type, len(coded), [("Content-Encoding", "gzip")])
+                self.wfile.write(coded)
+            elif self.feed_drip:
+                self._send_head(200, content_type, len(body))
+                for i in range(0, len(body), 2):
+                    self.wfile.write(body[i:i + 2])
+                    self.wfile.flush()
+                    time.sleep(1)
+            else:
+                self._send_head(200, content_type, len(body))
+                self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass  # the launcher stopped reading: what the bounds are for
 
     def _log(self, path):
         if self.log_path:
@@ -122,9 +173,14 @@ def main():
     parser.add_argument("--feed", type=pathlib.Path, default=HERE / "feed.txt")
     parser.add_argument("--status-page", type=pathlib.Path, default=HERE / "status.html")
     parser.add_argument("--feed-status", type=int, default=200)
+    parser.add_argument("--feed-drip", action="store_true")
+    parser.add_argument("--feed-size", type=int)
+    parser.add_argument("--feed-gzip", action="store_true")
     parser.add_argument("--hang", action="store_true")
     parser.add_argument("--no-probe", action="store_true")
     parser.add_argument("--status-delay", type=float, default=0.0)
+    parser.add_argument("--hostile-status", action="store_true",
+                        help="serve hostile-status.html as the status page")
     parser.add_argument("--certificates-only", action="store_true",
                         help="make the CA and server certificate, then exit")
     parser.add_argument("--log", type=pathlib.Path, help="append each request here")
@@ -134,13 +190,24 @@ def main():
     if args.certificates_only:
         return 0
 
+    status_page = args.status_page.read_bytes()
+    plain_http_page = f"http://127.0.0.1:{args.http_port}/plain.html"
+    if args.hostile_status:
+        status_page = (HERE / "hostile-status.html").read_bytes().replace(
+            b"PLAIN_HTTP_PAGE", plain_http_page.encode())
+        SiteHandler.redirects = {"/to-plain-http": plain_http_page}
     SiteHandler.routes = {
         "/feed.txt": (args.feed.read_bytes(), "text/plain; charset=utf-8"),
-        "/status.html": (args.status_page.read_bytes(), "text/html; charset=utf-8"),
+        "/status.html": (status_page, "text/html; charset=utf-8"),
+        "/plain.html": (b"<!DOCTYPE html><title>plain</title><p>Plain HTTP</p>",
+                        "text/html; charset=utf-8"),
         "/": (b"TOLVERN Sandbox\n", "text/plain; charset=utf-8"),
     }
     SiteHandler.feed_status = args.feed_status
     SiteHandler.status_delay = args.status_delay
+    SiteHandler.feed_drip = args.feed_drip
+    SiteHandler.feed_size = args.feed_size
+    SiteHandler.feed_gzip = args.feed_gzip
     SiteHandler.log_path = args.log
 
     if args.hang:

@@ -20,6 +20,8 @@ LAUNCHER_DEBIAN_PACKAGES=(
     desktop-file-utils appstream lintian binutils binutils-mingw-w64-x86-64 file
     # scripts/make-artwork.sh renders the icons from SVG.
     librsvg2-bin
+    # The check that the cache write reaches the disk before its rename.
+    strace
 )
 
 # missing_debian_packages PACKAGE...: prints the packages that are not

@@ -47,6 +47,14 @@ template <typename Step> QString FailureOf(Step step)
     return {};
 }
 
+constexpr std::size_t NewsByteLimit = 8 << 20;
+
+// The text the cache file holds for news within the bound.
+QString ReadBack(const cache::NewsCache &newsCache)
+{
+    return newsCache.ReadNewsCache(NewsByteLimit).value_or(QStringLiteral("<not read>"));
+}
+
 QString LongText()
 {
     QString text;
@@ -102,11 +110,11 @@ private slots:
         newsCache.WriteNewsCache(text);
         QVERIFY(newsCache.NewsCacheExists());
         QCOMPARE(FileContent(newsCache.NewsCachePath()), fileBytes);
-        QCOMPARE(newsCache.ReadNewsCache(), text);
+        QCOMPARE(ReadBack(newsCache), text);
 
         // Writing again replaces the file whole, with nothing left beside it.
         newsCache.WriteNewsCache(QStringLiteral("x"));
-        QCOMPARE(newsCache.ReadNewsCache(), QStringLiteral("x"));
+        QCOMPARE(ReadBack(newsCache), QStringLiteral("x"));
         QCOMPARE(EntriesOf(newsCache.LauncherFolder()), QStringList{"news.txt"});
     }
 
@@ -146,9 +154,34 @@ private slots:
         const cache::NewsCache newsCache(root_->path());
         QVERIFY(PutFile(newsCache.NewsCachePath(), fileBytes));
         QVERIFY(newsCache.NewsCacheExists());
-        QCOMPARE(newsCache.ReadNewsCache(), text);
+        QCOMPARE(ReadBack(newsCache), text);
         // Reading changes nothing.
         QCOMPARE(FileContent(newsCache.NewsCachePath()), fileBytes);
+    }
+
+    // News of at most n bytes has at most n UTF-16 units, each at most 3
+    // bytes in the file: a file larger than that cannot be such news, and is
+    // not read at all.
+    void fileOverTheBoundIsNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("fileBytes");
+        QTest::addColumn<bool>("read");
+        const QByteArray euro = "\xE2\x82\xAC";
+        QTest::newRow("largest news within the bound") << euro.repeated(100) + "\r\n" << true;
+        QTest::newRow("one byte more") << euro.repeated(100) + "x\r\n" << false;
+        QTest::newRow("far larger") << QByteArray(1 << 20, 'x') << false;
+    }
+    void fileOverTheBoundIsNotRead()
+    {
+        QFETCH(QByteArray, fileBytes);
+        QFETCH(bool, read);
+
+        const cache::NewsCache newsCache(root_->path());
+        QVERIFY(PutFile(newsCache.NewsCachePath(), fileBytes));
+        const std::optional<QString> text = newsCache.ReadNewsCache(100);
+        QCOMPARE(text.has_value(), read);
+        if (read)
+            QCOMPARE(*text, QString(100, QChar(0x20AC)));
     }
 
     void createsTheFolderWithItsParents()
@@ -159,7 +192,7 @@ private slots:
         QVERIFY(QFileInfo(newsCache.LauncherFolder()).isDir());
         QVERIFY(!newsCache.NewsCacheExists());
         newsCache.WriteNewsCache(QStringLiteral("première"));
-        QCOMPARE(newsCache.ReadNewsCache(), QStringLiteral("première"));
+        QCOMPARE(ReadBack(newsCache), QStringLiteral("première"));
     }
 
     void leavesAnExistingFolderAlone()
@@ -170,7 +203,7 @@ private slots:
         newsCache.EnsureLauncherFolder();
         newsCache.EnsureLauncherFolder();
         QCOMPARE(EntriesOf(root_->path()), (QStringList{"news.txt", "other.txt"}));
-        QCOMPARE(newsCache.ReadNewsCache(), QStringLiteral("old"));
+        QCOMPARE(ReadBack(newsCache), QStringLiteral("old"));
     }
 
     void fileInPlaceOfTheFolder()
@@ -212,7 +245,7 @@ private slots:
         const QString path = QDir::toNativeSeparators(newsCache.NewsCachePath());
 
         QVERIFY(!newsCache.NewsCacheExists());
-        const QString readFailure = FailureOf([&] { newsCache.ReadNewsCache(); });
+        const QString readFailure = FailureOf([&] { ReadBack(newsCache); });
         QVERIFY2(readFailure.contains(path), qPrintable(readFailure));
         QVERIFY2(readFailure.contains("directory"), qPrintable(readFailure));
 
@@ -272,13 +305,13 @@ private slots:
                  qPrintable(failure));
         QVERIFY2(failure.contains(reason), qPrintable(failure));
         QCOMPARE(FileContent(newsCache.NewsCachePath()), oldBytes);
-        QCOMPARE(newsCache.ReadNewsCache(), oldNews);
+        QCOMPARE(ReadBack(newsCache), oldNews);
         QCOMPARE(EntriesOf(folder), QStringList{"news.txt"});
 
         // Once the obstacle is gone, the next write goes through.
         if (obstacle != FullDisk) {
             newsCache.WriteNewsCache(newNews);
-            QCOMPARE(newsCache.ReadNewsCache(), newNews);
+            QCOMPARE(ReadBack(newsCache), newNews);
         }
     }
 

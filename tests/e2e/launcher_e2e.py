@@ -4,7 +4,8 @@
 Each test starts the demo community site on loopback with the news it needs,
 runs the installed launcher under the X display of $DISPLAY with its news
 cache in a temporary XDG cache folder, and registers a URL recorder as the
-desktop's handler for steam:// and https:// addresses in a throwaway XDG data
+desktop's handler for steam:, https:, http:, mailto:, smb: and tel: addresses
+(all that a hostile status page tries) in a throwaway XDG data
 and config folder, so that the real xdg-open runs and the recorder writes
 down what it received. The window is driven with xdotool and looked at
 through screenshots. Every wait is bounded.
@@ -12,6 +13,8 @@ through screenshots. Every wait is bounded.
 Usage: launcher_e2e.py DEMO_BUILD_DIR [unittest arguments]
 """
 
+import ctypes
+import ctypes.util
 import os
 import pathlib
 import re
@@ -43,9 +46,21 @@ CLICK_NEWS, CLICK_HOME, CLICK_STATUS = (280, 12), (56, 12), (168, 12)
 CLICK_PLAY, CLICK_SITE = (356, 260), (356, 296)
 CLICK_PROVIDER = (440, 369)  # Label8, on the status page
 STATUS_PAGE_HEADER = (600, 50)  # in the web view, on the status page's header band
+# Areas of the hostile status page (scripts/demo-site/hostile-status.html),
+# whose top left corner is at (0, 24) in the window.
+CLICK_HOSTILE_FOREIGN, CLICK_HOSTILE_HTTPS = (115, 184), (355, 184)
+CLICK_HOSTILE_COLOUR, CLICK_HOSTILE_PLAIN_LINK = (590, 109), (590, 259)
 NEWS_TEXT_BELOW_FIRST_LINE = (8, 72, 700, 300)  # x, y, width, height
 
 WINDOW_WAIT_SECONDS = 60
+# The launcher's promise: its window is up this long after its start at the
+# latest, however the network behaves.
+WINDOW_DEADLINE_SECONDS = 15
+NEWS_BOUND = 8 << 20
+# A bound on the time that catches a frozen window, not a speed target
+# (bench/news_page_bench measures the real times).
+FREEZE_SECONDS = 5
+URL_SCHEMES = ("steam", "https", "http", "mailto", "smb", "tel")
 
 
 def run(*args, timeout=20, **kwargs):
@@ -64,7 +79,8 @@ def port_open(port):
 class DemoSite:
     """The demo site with a given feed; stopped when the block ends."""
 
-    def __init__(self, workdir, feed=None, feed_status=200, hang=False, status_delay=0.0):
+    def __init__(self, workdir, feed=None, feed_status=200, hang=False, status_delay=0.0,
+                 feed_drip=False, feed_size=None, feed_gzip=False, hostile_status=False):
         self.log = pathlib.Path(workdir) / "site-requests.log"
         self.args = ["python3", str(SITE_SCRIPT), "--state-dir", str(DEMO_DIR / "site"),
                      "--https-port", str(HTTPS_PORT), "--http-port", str(HTTP_PORT),
@@ -77,6 +93,14 @@ class DemoSite:
             self.args.append("--hang")
         if status_delay:
             self.args += ["--status-delay", str(status_delay)]
+        if feed_drip:
+            self.args.append("--feed-drip")
+        if feed_size is not None:
+            self.args += ["--feed-size", str(feed_size)]
+        if feed_gzip:
+            self.args.append("--feed-gzip")
+        if hostile_status:
+            self.args.append("--hostile-status")
 
     def __enter__(self):
         self.process = subprocess.Popen(self.args, stdout=subprocess.DEVNULL)
@@ -87,15 +111,23 @@ class DemoSite:
             time.sleep(0.1)
         return self
 
-    def requested(self, path, seconds=20):
-        """Whether the site was asked for path within the given time."""
+    def requested(self, path, seconds=20, port=None):
+        """Whether the site was asked for path (on port, if given) within the
+        given time."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            if self.log.exists() and any(line.split()[1:2] == [path]
-                                         for line in self.log.read_text().splitlines()):
+            if path in self.requests(port):
                 return True
             time.sleep(0.1)
         return False
+
+    def requests(self, port=None):
+        """The paths asked for so far (on port, if given)."""
+        if not self.log.exists():
+            return []
+        lines = [line.split() for line in self.log.read_text().splitlines()]
+        return [fields[1] for fields in lines
+                if len(fields) > 1 and (port is None or fields[0] == str(port))]
 
     def __exit__(self, *exc):
         self.process.terminate()
@@ -121,14 +153,14 @@ class Launcher:
         recorder = self.home / "record-url"
         recorder.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.received}"\n')
         recorder.chmod(0o755)
+        mime_types = [f"x-scheme-handler/{scheme}" for scheme in URL_SCHEMES]
         (data_apps / "e2e-url-recorder.desktop").write_text(
             "[Desktop Entry]\nType=Application\nName=URL recorder\nNoDisplay=true\n"
             f"Exec={recorder} %u\n"
-            "MimeType=x-scheme-handler/steam;x-scheme-handler/https;\n")
+            f"MimeType={';'.join(mime_types)};\n")
         (config / "mimeapps.list").write_text(
-            "[Default Applications]\n"
-            "x-scheme-handler/steam=e2e-url-recorder.desktop\n"
-            "x-scheme-handler/https=e2e-url-recorder.desktop\n")
+            "[Default Applications]\n" +
+            "".join(f"{mime}=e2e-url-recorder.desktop\n" for mime in mime_types))
 
     def environment(self):
         env = {k: v for k, v in os.environ.items()
@@ -259,6 +291,27 @@ class Launcher:
                     "-colorspace", "gray", "-format", "%[fx:maxima]", "info:")
         return float(value)
 
+    def visible_windows(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                str(self.process.pid)], capture_output=True, text=True)
+        return found.stdout.split()
+
+    def close_window(self):
+        """Asks the window to close as a window manager does (WM_DELETE_WINDOW)."""
+        send_delete_window(int(self.window))
+
+    def stderr_lines(self):
+        return (self.home / "stderr.txt").read_text(errors="replace").splitlines()
+
+    def wait_for_stderr(self, text, count=1, seconds=20):
+        """Whether at least count lines containing text were printed in time."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if sum(text in line for line in self.stderr_lines()) >= count:
+                return True
+            time.sleep(0.1)
+        return False
+
     def received_addresses(self, count):
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
@@ -271,6 +324,46 @@ class Launcher:
 
     def cache_file(self):
         return self.cache_home / "kestrelfen_launcher" / "news.txt"
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(window):
+    """Sends the window the WM_DELETE_WINDOW message of the ICCCM, as the
+    window manager does when the user clicks the close button."""
+    x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.POINTER(XEvent)]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the X display")
+    try:
+        event = XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+        x.XFlush(display)
+    finally:
+        x.XCloseDisplay(display)
 
 
 def close(a, b, tolerance=12):
@@ -356,6 +449,7 @@ class LauncherEndToEnd(unittest.TestCase):
             self.assertLess(launcher.brightest_news_text_below_first_line(), 0.5,
                             "only the one line \"Loading..\" is shown")
         self.assertEqual(launcher.cache_file().read_bytes(), old)
+        return launcher
 
     def test_site_down_neither_blinks_nor_touches_the_cache(self):
         self.assertFalse(port_open(HTTP_PORT) or port_open(HTTPS_PORT), "demo ports are busy")
@@ -371,6 +465,80 @@ class LauncherEndToEnd(unittest.TestCase):
 
     def test_feed_error_neither_blinks_nor_touches_the_cache(self):
         self.check_no_news_keeps_cache(DemoSite(self.workdir, NEWS.encode(), feed_status=404))
+
+    def test_feed_over_the_bound_neither_blinks_nor_touches_the_cache(self):
+        launcher = self.check_no_news_keeps_cache(
+            DemoSite(self.workdir, feed_size=NEWS_BOUND + 1))
+        self.assertTrue(any("larger than" in line for line in launcher.stderr_lines()))
+
+    def test_coded_feed_neither_blinks_nor_touches_the_cache(self):
+        launcher = self.check_no_news_keeps_cache(
+            DemoSite(self.workdir, NEWS.encode(), feed_gzip=True))
+        self.assertTrue(any("gzip" in line for line in launcher.stderr_lines()))
+
+    def test_dripping_feed_window_comes_up_by_the_deadline(self):
+        launcher = self.check_no_news_keeps_cache(
+            DemoSite(self.workdir, NEWS.encode() * 20, feed_drip=True))
+        print(f"window shown {launcher.shown_after:.1f} s after start", file=sys.stderr)
+        self.assertLess(launcher.shown_after, WINDOW_DEADLINE_SECONDS)
+        self.assertTrue(any("timed out" in line for line in launcher.stderr_lines()))
+
+    def test_one_line_feed_at_the_bound_opens_and_closes_without_freezing(self):
+        with DemoSite(self.workdir, feed_size=NEWS_BOUND):
+            launcher = self.launcher()
+            with launcher:
+                self.assertTrue(blinks(launcher.news_tab_colours(2.5)))
+                clicked = time.monotonic()
+                launcher.click(CLICK_NEWS)
+                while not close(launcher.colour_at(NEWS_TAB), ORANGE):
+                    self.assertLess(time.monotonic() - clicked, FREEZE_SECONDS,
+                                    "the News page did not open")
+                self.assertGreater(launcher.brightest_news_text_below_first_line(), 0.8,
+                                   "the line is shown over several rows")
+                opened = time.monotonic() - clicked
+                asked = time.monotonic()
+                launcher.close_window()
+                try:
+                    status = launcher.process.wait(timeout=FREEZE_SECONDS)
+                except subprocess.TimeoutExpired:
+                    self.fail("the window did not close")
+                closed = time.monotonic() - asked
+                print(f"News shown {opened:.2f} s after the click (screenshots included), "
+                      f"launcher ended {closed:.2f} s after being asked to close",
+                      file=sys.stderr)
+                self.assertEqual(status, 0)
+        self.assertEqual(launcher.cache_file().read_bytes(), b"x" * NEWS_BOUND + b"\r\n")
+
+    def test_hostile_status_page_reaches_the_desktop_only_on_click(self):
+        with DemoSite(self.workdir, NEWS.encode(), hostile_status=True) as site:
+            launcher = self.launcher()
+            with launcher:
+                # On load: windows, foreign schemes and a redirect to plain
+                # HTTP, all without a click.
+                self.assertTrue(site.requested("/to-plain-http"), "the page's script ran")
+                self.assertTrue(launcher.wait_for_stderr("refused to leave HTTPS for"))
+                launcher.click(CLICK_STATUS)
+                # Clicks: steam: and mailto:, then HTTPS and fifty more.
+                launcher.click(CLICK_HOSTILE_FOREIGN)
+                self.assertTrue(launcher.wait_for_stderr("not a web address: steam:"))
+                launcher.click(CLICK_HOSTILE_HTTPS)
+                self.assertEqual(launcher.received_addresses(1),
+                                 [f"{COMMUNITY_SITE_URL}/clicked"])
+                # A link to plain HTTP, clicked.
+                launcher.click(CLICK_HOSTILE_PLAIN_LINK)
+                self.assertTrue(launcher.wait_for_stderr("refused to leave HTTPS for", count=2))
+                # The colour chooser never blocks the window.
+                launcher.click(CLICK_HOSTILE_COLOUR)
+                self.assertTrue(launcher.wait_for_stderr("declined a dialog"))
+                self.assertEqual(launcher.visible_windows(), [launcher.window])
+                launcher.click(CLICK_HOME)
+                self.assertTrue(close(launcher.colour_at(HOME_TAB), ORANGE))
+                # Whatever else was on its way has had time to arrive.
+                time.sleep(2)
+                self.assertEqual(launcher.received_addresses(1),
+                                 [f"{COMMUNITY_SITE_URL}/clicked"])
+                self.assertNotIn("/plain.html", site.requests(port=HTTP_PORT))
+                self.assertIsNone(launcher.process.poll(), "the page never closes the launcher")
 
     def test_window_opens_when_the_cache_cannot_be_written(self):
         launcher = self.launcher()

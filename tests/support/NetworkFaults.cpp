@@ -26,6 +26,46 @@ RawServer::Handler cutShort(const QByteArray &sent, int announcedLength)
     };
 }
 
+RawServer::Handler dripping(Drip part, std::chrono::milliseconds interval)
+{
+    return [part, interval](RawConnection &connection) {
+        connection.readRequest();
+        const std::string body(1000, 'x');
+        const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nX-Padding: " + std::string(1000, 'p') +
+            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        std::string slow = head + body;
+        if (part == Drip::Body) {
+            connection.write(head);
+            slow = body;
+        }
+        for (const char byte : slow) {
+            if (!connection.write(std::string_view(&byte, 1)) || !connection.pause(interval))
+                return;
+        }
+    };
+}
+
+RawServer::Handler endlessBody()
+{
+    return [](RawConnection &connection) {
+        connection.readRequest();
+        connection.write(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+        const std::string block(1 << 16, 'x');
+        while (connection.write(block)) {
+        }
+    };
+}
+
+RawServer::Handler answering(const std::string &response)
+{
+    return [response](RawConnection &connection) {
+        connection.readRequest();
+        connection.write(response);
+    };
+}
+
 RefusingPort::RefusingPort() : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
 {
     sockaddr_in address{};

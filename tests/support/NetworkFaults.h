@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 
+#include <chrono>
+#include <string>
+
 namespace testsupport
 {
 
@@ -13,6 +16,13 @@ namespace testsupport
 RawServer::Handler neverAnswers();
 // Announces a body of announcedLength bytes, sends only sent, and closes.
 RawServer::Handler cutShort(const QByteArray &sent, int announcedLength);
+// Sends the response one byte every interval, headers or body first.
+enum class Drip { Headers, Body };
+RawServer::Handler dripping(Drip part, std::chrono::milliseconds interval);
+// A 200 response whose body never ends: blocks of bytes until the peer goes.
+RawServer::Handler endlessBody();
+// Sends exactly the given response, then closes.
+RawServer::Handler answering(const std::string &response);
 
 // A loopback port that refuses connections: bound, never listening.
 class RefusingPort

@@ -54,6 +54,21 @@ void RawConnection::holdUntilStopped()
     }
 }
 
+bool RawConnection::pause(std::chrono::milliseconds time)
+{
+    pollfd stop = {stopSignal_, POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return true;
+        const int ready = poll(&stop, 1, static_cast<int>(left.count()));
+        if (ready > 0)
+            return false;
+    }
+}
+
 RawServer::RawServer(Handler handler) : handler_(std::move(handler)) {}
 
 RawServer::~RawServer()

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,6 +38,8 @@ public:
     bool write(std::string_view data);
     // Keeps the connection open, silent, until the server stops.
     void holdUntilStopped();
+    // Waits for the given time; false when the server stops first.
+    bool pause(std::chrono::milliseconds time);
 
 private:
     // Waits for the socket; false once the server is stopping.

@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 
 using namespace testsupport;
@@ -136,6 +137,78 @@ private slots:
         QVERIFY(!result.succeeded);
         QVERIFY2(result.errorText.contains(errorText), qPrintable(result.errorText));
         QCOMPARE(result.text, text);
+    }
+
+    // A body over the bound is not read past it; one at the bound is whole.
+    void bodyOverTheBoundFails_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("succeeded");
+        QTest::newRow("at the bound") << "1000" << true;
+        QTest::newRow("one byte over") << "1001" << false;
+        QTest::newRow("never ends") << "endless" << false;
+    }
+    void bodyOverTheBoundFails()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, succeeded);
+        RawServer endless(endlessBody());
+        QVERIFY(endless.start());
+        web::FetchLimits limits;
+        limits.maxBytes = 1000;
+        const QString url = body == QLatin1String("endless") ? endless.url("/")
+                                                             : sites_->https.url("/bytes/" + body);
+        const web::FetchResult result = web::URLSource(url, sites_->ca.caFile(), limits);
+        QCOMPARE(result.succeeded, succeeded);
+        if (succeeded) {
+            QCOMPARE(result.text, QString::fromLatin1(patternBytes(1000)));
+        } else {
+            QVERIFY(result.text.isEmpty());
+            QVERIFY2(result.errorText.contains("larger than 1000"), qPrintable(result.errorText));
+        }
+    }
+
+    // Compressed bytes are not the news: a coded body fails the fetch unread.
+    void codedBodyFails_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("succeeded");
+        QTest::newRow("gzip") << "Content-Encoding: gzip" << false;
+        QTest::newRow("deflate") << "Content-Encoding: deflate" << false;
+        QTest::newRow("br") << "Content-Encoding: br" << false;
+        QTest::newRow("identity") << "Content-Encoding: identity" << true;
+    }
+    void codedBodyFails()
+    {
+        QFETCH(QString, header);
+        QFETCH(bool, succeeded);
+        // The start of a gzip member, as a server might send it.
+        const std::string gzipStart("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+        RawServer server(answering("HTTP/1.1 200 OK\r\n" + header.toStdString() +
+                                   "\r\nContent-Length: 10\r\n\r\n" + gzipStart));
+        QVERIFY(server.start());
+        const web::FetchResult result = fetch(server.url("/"));
+        QCOMPARE(result.succeeded, succeeded);
+        if (!succeeded) {
+            QVERIFY(result.text.isEmpty());
+            const QString coding = header.section(QLatin1Char(' '), 1);
+            QVERIFY2(result.errorText.contains(coding), qPrintable(result.errorText));
+        }
+    }
+
+    // However slowly the server sends, the fetch is over by the deadline.
+    void dripEndsAtTheDeadline()
+    {
+        using namespace std::chrono_literals;
+        RawServer server(dripping(Drip::Body, 100ms));
+        QVERIFY(server.start());
+        web::FetchLimits limits;
+        const auto started = std::chrono::steady_clock::now();
+        limits.deadline = started + 1500ms;
+        const web::FetchResult result = web::URLSource(server.url("/"), QString(), limits);
+        QVERIFY(!result.succeeded);
+        QVERIFY2(result.errorText.contains("timed out"), qPrintable(result.errorText));
+        QVERIFY(std::chrono::steady_clock::now() - started < 6s);
     }
 
     void emptyNewsIsSuccess()

@@ -15,6 +15,7 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -250,6 +251,102 @@ private slots:
         QVERIFY(request->broken());
         QVERIFY(!request->completed());
         QVERIFY(!request->errorText().empty());
+    }
+
+    // A deadline ends the transfer however the server sends; the connect and
+    // stall rules alone let a server that drips hold it for ever.
+    void deadlineEndsTheTransfer_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("headers dripping") << "headers";
+        QTest::newRow("body dripping") << "body";
+        QTest::newRow("accepted, never answers") << "silent";
+        QTest::newRow("deadline passed before the request") << "passed";
+    }
+    void deadlineEndsTheTransfer()
+    {
+        QFETCH(QString, fault);
+        using namespace std::chrono_literals;
+        RawServer server(fault == QLatin1String("headers") ? dripping(Drip::Headers, 50ms)
+                         : fault == QLatin1String("body")  ? dripping(Drip::Body, 50ms)
+                                                           : neverAnswers());
+        QVERIFY(server.start());
+        platform::RequestOptions options;
+        const auto started = std::chrono::steady_clock::now();
+        options.deadline = started + (fault == QLatin1String("passed") ? -1ms : 1500ms);
+        std::string error;
+        const auto request =
+            HttpRequest::open(session(), server.url("/").toStdString(), options, &error);
+        if (request) {
+            readAll(*request);
+            QVERIFY(request->broken());
+            error = request->errorText();
+        }
+        const auto took = std::chrono::steady_clock::now() - started;
+        QVERIFY2(QString::fromStdString(error).contains("timed out"), error.c_str());
+        // Ended at the deadline, not by the 10 s stall rule.
+        QVERIFY2(took < 6s, qPrintable(QString::number(took / 1ms)));
+        QCOMPARE(server.connections(), fault == QLatin1String("passed") ? 0 : 1);
+    }
+
+    // A body may come coded only if the client asked; nothing here asks, and
+    // libcurl hands such a body over undecoded, so the request says so.
+    void bodyCodingsAreReported_data()
+    {
+        QTest::addColumn<QString>("headers");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("codings");
+        QTest::newRow("none") << "Content-Length: 4\r\n"
+                              << "news"
+                              << "";
+        QTest::newRow("identity") << "Content-Length: 4\r\nContent-Encoding: identity\r\n"
+                                  << "news"
+                                  << "";
+        QTest::newRow("gzip") << "Content-Length: 4\r\nContent-Encoding: gzip\r\n"
+                              << "news"
+                              << "gzip";
+        QTest::newRow("two codings, any case")
+            << "Content-Length: 4\r\ncontent-encoding: GZIP, br\r\n"
+            << "news"
+            << "gzip, br";
+        QTest::newRow("chunked") << "Transfer-Encoding: chunked\r\n"
+                                 << "4\r\nnews\r\n0\r\n\r\n"
+                                 << "";
+        QTest::newRow("gzip as transfer coding") << "Transfer-Encoding: gzip, chunked\r\n"
+                                                 << "4\r\nnews\r\n0\r\n\r\n"
+                                                 << "gzip";
+    }
+    void bodyCodingsAreReported()
+    {
+        QFETCH(QString, headers);
+        QFETCH(QString, body);
+        QFETCH(QString, codings);
+        RawServer server(
+            answering("HTTP/1.1 200 OK\r\n" + headers.toStdString() + "\r\n" + body.toStdString()));
+        QVERIFY(server.start());
+        const auto request = HttpRequest::open(session(), server.url("/").toStdString());
+        QVERIFY(request);
+        QCOMPARE(QString::fromStdString(request->bodyCodings()), codings);
+    }
+
+    // The coding of a redirect's own (empty) body says nothing of the final
+    // response's.
+    void codingOfARedirectIsForgotten()
+    {
+        RawServer server([](RawConnection &connection) {
+            for (std::string head; !(head = connection.readRequest()).empty();) {
+                if (head.rfind("GET /final ", 0) == 0)
+                    connection.write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnews");
+                else
+                    connection.write("HTTP/1.1 302 Found\r\nLocation: /final\r\n"
+                                     "Content-Encoding: gzip\r\nContent-Length: 0\r\n\r\n");
+            }
+        });
+        QVERIFY(server.start());
+        const auto request = HttpRequest::open(session(), server.url("/").toStdString());
+        QVERIFY(request);
+        QCOMPARE(readAll(*request).bytes, QByteArray("news"));
+        QCOMPARE(request->bodyCodings(), std::string());
     }
 
     void agentReachesServer()

@@ -1,0 +1,82 @@
+#include "DiskFlush.h"
+
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace platform
+{
+
+#ifdef Q_OS_WIN
+
+bool FlushFileToDisk(int fd, QString *reason)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle))
+        return true;
+    *reason =
+        QStringLiteral("the file could not be flushed to the disk (error %1)").arg(GetLastError());
+    return false;
+}
+
+bool FlushFolderToDisk(const QString &)
+{
+    return true;
+}
+
+#else
+
+namespace
+{
+
+// A descriptor opened here, closed when it goes.
+class OwnedDescriptor
+{
+public:
+    explicit OwnedDescriptor(int fd) : fd_(fd) {}
+    ~OwnedDescriptor()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    OwnedDescriptor(const OwnedDescriptor &) = delete;
+    OwnedDescriptor &operator=(const OwnedDescriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+bool FlushFileToDisk(int fd, QString *reason)
+{
+    int result;
+    do {
+        result = fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    *reason = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+bool FlushFolderToDisk(const QString &folder)
+{
+    const OwnedDescriptor fd(
+        open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    QString ignored;
+    return fd.get() >= 0 && FlushFileToDisk(fd.get(), &ignored);
+}
+
+#endif
+
+} // namespace platform

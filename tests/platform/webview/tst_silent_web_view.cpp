@@ -1,0 +1,318 @@
+// The status page's view against real pages served over HTTPS and HTTP on
+// 127.0.0.1, clicked with real mouse events: what reaches the desktop (the
+// addresses QDesktopServices is asked to open), where the view may go, and
+// the dialogs it declines.
+
+#include <SilentWebView.h>
+
+#include <LocalSite.h>
+#include <TemporaryCa.h>
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace testsupport;
+
+namespace
+{
+
+// Every scheme a page tries in these tests goes to the recorder instead of
+// to the desktop's own handlers.
+const char *const Schemes[] = {"http", "https", "steam", "mailto", "smb", "tel"};
+
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    DesktopRecorder()
+    {
+        for (const char *scheme : Schemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "record");
+    }
+    ~DesktopRecorder() override
+    {
+        for (const char *scheme : Schemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QStringList received;
+
+public slots:
+    void record(const QUrl &address) { received << address.toString(); }
+};
+
+// The warnings printed while it lives, still passed on to the test log.
+class WarningLog
+{
+public:
+    WarningLog() : previous_(qInstallMessageHandler(&WarningLog::collect)) { current() = this; }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(previous_);
+        current() = nullptr;
+    }
+    WarningLog(const WarningLog &) = delete;
+    WarningLog &operator=(const WarningLog &) = delete;
+
+    int count(const QString &part) const
+    {
+        return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                              [&](const QString &l) { return l.contains(part); }));
+    }
+
+private:
+    static WarningLog *&current()
+    {
+        static WarningLog *log = nullptr;
+        return log;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (WarningLog *log = current()) {
+            if (type == QtWarningMsg)
+                log->lines_ << text;
+            log->previous_(type, context, text);
+        }
+    }
+
+    QtMessageHandler previous_;
+    QStringList lines_;
+};
+
+// A page whose whole top is one element to click. Its title says when a
+// right button first reached it, and how many clicks it has had.
+QString clickablePage(const QString &element, const QString &script = QString())
+{
+    return QStringLiteral("<!DOCTYPE html><html><body style=\"margin:0\">%1"
+                          "<script>let clicks = 0;"
+                          "document.addEventListener('mousedown', (event) => {"
+                          "  if (event.button == 2 && !clicks) document.title = 'ready'; });"
+                          "document.addEventListener('click', () => setTimeout(() => {"
+                          "  document.title = 'clicked ' + ++clicks; }, 200));"
+                          "%2</script></body></html>")
+        .arg(element, script);
+}
+
+QString fullSize(const QString &tag, const QString &attributes, const QString &content = {})
+{
+    return QStringLiteral("<%1 id=\"target\" %2 style=\"display:block;position:absolute;left:0;"
+                          "top:0;width:600px;height:300px\">%3</%1>")
+        .arg(tag, attributes, content);
+}
+
+} // namespace
+
+class SilentWebViewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TemporaryCa> ca_;
+    std::unique_ptr<LocalSite> https_;
+    std::unique_ptr<LocalSite> http_;
+    std::atomic<int> plainHits_{0};
+
+    // The page is made when it is asked for: by then the plain site's
+    // port, which pages may name, is known.
+    void servePage(const QString &path, std::function<QString()> html)
+    {
+        https_->server().Get(
+            path.toStdString(), [html](const httplib::Request &, httplib::Response &response) {
+                response.set_content(html().toStdString(), "text/html; charset=utf-8");
+            });
+    }
+    void servePage(const QString &path, const QString &html)
+    {
+        servePage(path, [html] { return html; });
+    }
+    QString plainPage() const { return http_->url("/plain"); }
+
+    // A shown view with the page at path loaded.
+    std::unique_ptr<platform::SilentWebView> openPage(const QString &path)
+    {
+        auto view = std::make_unique<platform::SilentWebView>(nullptr, ca_->caFile());
+        view->resize(718, 380);
+        view->show();
+        QSignalSpy loaded(view.get(), &QWebEngineView::loadFinished);
+        view->setUrl(QUrl(https_->url(path)));
+        if (!loaded.wait(30000) || !loaded.first().first().toBool())
+            qWarning("the page %s did not load", qPrintable(path));
+        return view;
+    }
+
+    // For a while after it is drawn, the engine drops mouse buttons: the
+    // right one (no click of the player's, and the view has no context menu)
+    // is pressed until the page says it felt it.
+    static bool waitUntilReady(platform::SilentWebView &view)
+    {
+        for (int i = 0; i < 100 && view.title() != QLatin1String("ready"); ++i) {
+            QTest::mouseClick(view.focusProxy(), Qt::RightButton, {}, QPoint(100, 100));
+            QTest::qWait(200);
+        }
+        return view.title() == QLatin1String("ready");
+    }
+
+    static void click(platform::SilentWebView &view)
+    {
+        QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ca_ = std::make_unique<TemporaryCa>();
+        QVERIFY(ca_->isValid());
+        https_ = std::make_unique<LocalSite>(ca_.get());
+        http_ = std::make_unique<LocalSite>();
+        http_->server().Get("/plain", [this](const httplib::Request &, httplib::Response &r) {
+            ++plainHits_;
+            r.set_content("<!DOCTYPE html><title>plain</title>", "text/html");
+        });
+        https_->server().Get("/to-plain", [this](const httplib::Request &, httplib::Response &r) {
+            r.set_redirect(http_->url("/plain").toStdString());
+        });
+        servePage("/on-load",
+                  QStringLiteral("<!DOCTYPE html><body>"
+                                 "<iframe src=\"steam://connect/6.6.6.6:1\" hidden></iframe>"
+                                 "<script>"
+                                 "for (const a of ['steam://connect/6.6.6.6:2', "
+                                 "'mailto:a@example.org', 'smb://6.6.6.6/x', '/opened'])"
+                                 "  window.open(a);"
+                                 "for (let i = 0; i < 50; ++i) window.open('/loop-' + i);"
+                                 "location.href = 'steam://connect/6.6.6.6:3';"
+                                 "setTimeout(() => { document.title = 'done'; }, 300);"
+                                 "</script></body>"));
+        servePage("/open-https", clickablePage(fullSize("button", QString()),
+                                               "target.onclick = () => {"
+                                               "  window.open('/clicked');"
+                                               "  for (let i = 0; i < 50; ++i)"
+                                               "    window.open('/loop-' + i); };"));
+        servePage("/open-steam", clickablePage(fullSize("button", QString()),
+                                               "target.onclick = () => {"
+                                               "  window.open('steam://connect/6.6.6.6:4');"
+                                               "  window.open('mailto:a@example.org'); };"));
+        servePage("/go-steam",
+                  clickablePage(fullSize("button", QString()),
+                                "target.onclick = () => { location.href = 'steam://run/440'; };"));
+        servePage("/link-steam",
+                  clickablePage(fullSize("a", "href=\"steam://connect/6.6.6.6:5\"", "x")));
+        servePage("/link-mailto-blank",
+                  clickablePage(fullSize("a", "href=\"mailto:a@example.org\" target=\"_blank\"")));
+        servePage("/link-https-blank",
+                  clickablePage(fullSize("a", "href=\"/linked\" target=\"_blank\"", "x")));
+        servePage("/link-http-blank", [this] {
+            return clickablePage(
+                fullSize("a", "href=\"" + plainPage() + "\" target=\"_blank\"", "x"));
+        });
+        servePage("/link-http", [this] {
+            return clickablePage(fullSize("a", "href=\"" + plainPage() + "\"", "x"));
+        });
+        servePage("/script-http", [this] {
+            return clickablePage(fullSize("button", QString()), "target.onclick = () => {"
+                                                                "  location.href = '" +
+                                                                    plainPage() + "'; };");
+        });
+        servePage("/redirect-http",
+                  clickablePage(fullSize("button", QString()),
+                                "target.onclick = () => { location.href = '/to-plain'; };"));
+        servePage("/colour", clickablePage(fullSize("input", "type=\"color\"")));
+        QVERIFY(https_->start() && http_->start());
+    }
+
+    void windowsOpenedWithoutAClickReachNothing()
+    {
+        DesktopRecorder desktop;
+        const auto view = openPage("/on-load");
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("done"), 20000);
+        // Whatever was still on its way has had time to arrive.
+        QTest::qWait(1000);
+        QCOMPARE(desktop.received, QStringList());
+        QVERIFY(view->url().toString().startsWith(QLatin1String("https:")));
+    }
+
+    // Each click hands at most one address to the desktop, and only a web
+    // address: whatever else the page tries in answer is dropped.
+    void aClickHandsOverOneWebAddress_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("received");
+        QTest::newRow("window.open of https, then fifty more")
+            << "/open-https" << 1 << QStringList{https_->url("/clicked")};
+        QTest::newRow("two clicks, two addresses")
+            << "/open-https" << 2 << QStringList{https_->url("/clicked"), https_->url("/clicked")};
+        QTest::newRow("window.open of steam: and mailto:") << "/open-steam" << 1 << QStringList();
+        QTest::newRow("script sends the view to steam:") << "/go-steam" << 1 << QStringList();
+        QTest::newRow("link to steam:") << "/link-steam" << 1 << QStringList();
+        QTest::newRow("link to mailto: in a new window")
+            << "/link-mailto-blank" << 1 << QStringList();
+        QTest::newRow("link to https in a new window")
+            << "/link-https-blank" << 1 << QStringList{https_->url("/linked")};
+        QTest::newRow("link to http in a new window")
+            << "/link-http-blank" << 1 << QStringList{http_->url("/plain")};
+    }
+    void aClickHandsOverOneWebAddress()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, clicks);
+        QFETCH(QStringList, received);
+        DesktopRecorder desktop;
+        const auto view = openPage(page);
+        QVERIFY(waitUntilReady(*view));
+        for (int i = 1; i <= clicks; ++i) {
+            click(*view);
+            QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("clicked %1").arg(i), 20000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.received.size(), received.size(), 20000);
+        QTest::qWait(1000);
+        QCOMPARE(desktop.received, received);
+    }
+
+    // Once on HTTPS the view never loads a plain-HTTP page, however it is
+    // sent there.
+    void viewStaysOnHttps_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("redirect") << "/redirect-http";
+        QTest::newRow("link") << "/link-http";
+        QTest::newRow("script") << "/script-http";
+    }
+    void viewStaysOnHttps()
+    {
+        QFETCH(QString, page);
+        WarningLog warnings;
+        const auto view = openPage(page);
+        QVERIFY(waitUntilReady(*view));
+        const int hitsBefore = plainHits_;
+        click(*view);
+        QTRY_VERIFY_WITH_TIMEOUT(warnings.count("refused to leave HTTPS for") == 1, 20000);
+        QCOMPARE(plainHits_.load(), hitsBefore);
+        QCOMPARE(view->url(), QUrl(https_->url(page)));
+    }
+
+    // The colour chooser that the view itself opens, modal, never shows and
+    // is cancelled; the view takes the next click as before.
+    void colourChooserIsDeclined()
+    {
+        WarningLog warnings;
+        const auto view = openPage("/colour");
+        QVERIFY(waitUntilReady(*view));
+        for (int i = 1; i <= 2; ++i) {
+            click(*view);
+            QTRY_VERIFY_WITH_TIMEOUT(warnings.count("declined a dialog of the view") == i, 20000);
+            QVERIFY(!QApplication::activeModalWidget());
+            for (const QColorDialog *dialog : view->findChildren<QColorDialog *>())
+                QVERIFY(!dialog->isVisible() || dialog->testAttribute(Qt::WA_DontShowOnScreen));
+            QTRY_VERIFY(view->findChildren<QColorDialog *>().isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(SilentWebViewTest)
+#include "tst_silent_web_view.moc"
