@@ -5,9 +5,9 @@
 namespace platform
 {
 
-void openAddress(const QUrl &address)
+bool openAddress(const QUrl &address)
 {
-    QDesktopServices::openUrl(address);
+    return QDesktopServices::openUrl(address);
 }
 
 } // namespace platform
