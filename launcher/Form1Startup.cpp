@@ -52,22 +52,30 @@ void Form1::Form_Load()
     const cache::NewsCache newsCache;
     tryCache([&] { newsCache.EnsureLauncherFolder(); });
 
-    // Without news there is nothing to compare or to remember: the text box
-    // keeps its design-time text and the cache file stays as it was.
+    // Without news there is nothing to compare or to remember: the page
+    // shows the news kept by the last start, or says there is none, and the
+    // cache file stays as it was.
+    bool fetched = false;
     if (probeSucceeds()) {
         const web::FetchResult news = web::URLSource(QString::fromUtf8(app::NewsFeedURL));
-        if (news.succeeded) {
+        fetched = news.succeeded;
+        if (fetched)
             ui->Text1->setText(news.text);
-            tryCache([&] {
-                if (newsCache.NewsCacheExists())
-                    ui->Label4->setText(newsCache.ReadNewsCache());
-            });
-            if (ui->Text1->text() != ui->Label4->text())
-                Timer1.setEnabled(true);
-            tryCache([&] { newsCache.WriteNewsCache(ui->Text1->text()); });
-        } else {
+        else
             qWarning().noquote() << "News feed:" << news.errorText;
-        }
+    }
+    tryCache([&] {
+        if (newsCache.NewsCacheExists())
+            ui->Label4->setText(newsCache.ReadNewsCache());
+    });
+    if (fetched) {
+        if (ui->Text1->text() != ui->Label4->text())
+            Timer1.setEnabled(true);
+        tryCache([&] { newsCache.WriteNewsCache(ui->Text1->text()); });
+    } else if (!ui->Label4->text().isEmpty()) {
+        ui->Text1->setText(ui->Label4->text());
+    } else {
+        ui->Text1->setText(QStringLiteral("Les nouvelles n'ont pas pu être chargées."));
     }
 
     // The view's profile is off the record and new at every start, so no

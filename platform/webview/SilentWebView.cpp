@@ -1,12 +1,22 @@
 #include "SilentWebView.h"
 
 #include "SilentWebPage.h"
+#include "UnreachablePage.h"
 
+#include <QFile>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
 namespace platform
 {
+namespace
+{
+
+// Long enough for a slow site on a slow line; a site that has sent nothing
+// by then is not going to.
+constexpr std::chrono::seconds ReachDeadline{20};
+
+} // namespace
 
 SilentWebView::SilentWebView(QWidget *parent)
     : QWebEngineView(parent), m_profile(new QWebEngineProfile(this))
@@ -15,8 +25,19 @@ SilentWebView::SilentWebView(QWidget *parent)
     // site data live in memory only.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest *download) { download->cancel(); });
-    setPage(new SilentWebPage(m_profile, this));
+    m_profile->setHttpAcceptLanguage(QStringLiteral("fr"));
+    auto *page = new SilentWebPage(m_profile, this);
+    m_unreachable = new UnreachablePage(*page, ReachDeadline);
+    setPage(page);
     setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void SilentWebView::setUnreachablePage(const QString &path)
+{
+    m_unreachablePath = path;
+    QFile file(path);
+    m_unreachable->setHtml(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                                          : QString());
 }
 
 SilentWebView::~SilentWebView()
