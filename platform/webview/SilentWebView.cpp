@@ -3,6 +3,7 @@
 #include "SilentWebPage.h"
 #include "UnreachablePage.h"
 
+#include <QChildEvent>
 #include <QFile>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -30,6 +31,9 @@ SilentWebView::SilentWebView(QWidget *parent)
     m_unreachable = new UnreachablePage(*page, ReachDeadline);
     setPage(page);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // A place in the form's tab order, which the page's own widget takes
+    // over once it exists.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void SilentWebView::setUnreachablePage(const QString &path)
@@ -38,6 +42,37 @@ void SilentWebView::setUnreachablePage(const QString &path)
     QFile file(path);
     m_unreachable->setHtml(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
                                                           : QString());
+}
+
+// The widget that shows the page, and takes the keyboard for it, is made
+// only once a page loads; giving it the focus moves the view after the
+// widgets the form put behind it in the tab order. What followed the view
+// when that widget came is put back behind it.
+bool SilentWebView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
+        // The profile, made before the view's own members, is no widget.
+        const QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType())
+            keepTabOrder(event->type(), child);
+    }
+    return QWebEngineView::event(event);
+}
+
+void SilentWebView::keepTabOrder(QEvent::Type type, const QObject *child)
+{
+    if (type == QEvent::ChildAdded && !focusProxy()) {
+        m_follower = nullptr;
+        for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (!isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) {
+                m_follower = w;
+                break;
+            }
+        }
+    } else if (type == QEvent::ChildPolished && child == focusProxy() && m_follower) {
+        QWidget::setTabOrder(this, m_follower);
+        m_follower = nullptr;
+    }
 }
 
 SilentWebView::~SilentWebView()

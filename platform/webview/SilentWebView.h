@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+#include <QPointer>
 #include <QWebEngineView>
 
 class QWebEngineProfile;
@@ -27,10 +29,16 @@ public:
     QString unreachablePage() const { return m_unreachablePath; }
     void setUnreachablePage(const QString &path);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void keepTabOrder(QEvent::Type type, const QObject *child);
+
     QWebEngineProfile *m_profile;
     UnreachablePage *m_unreachable;
     QString m_unreachablePath;
+    QPointer<QWidget> m_follower;
 };
 
 } // namespace platform
