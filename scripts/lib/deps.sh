@@ -11,8 +11,8 @@ LAUNCHER_DEBIAN_PACKAGES=(
     # Arial's metrics, so the layout is the same on every machine.
     fonts-liberation2
     # Tests and the run command: local HTTPS sites, a virtual display and
-    # tools to drive and photograph windows.
-    openssl python3 ca-certificates xvfb xauth xdotool x11-utils xdg-utils imagemagick
+    # tools to drive, read (the clipboard) and photograph windows.
+    openssl python3 ca-certificates xvfb xauth xdotool x11-utils xdg-utils imagemagick xclip
     fonts-dejavu-core
     # Checks of the desktop entry, the Windows resources and the artwork.
     desktop-file-utils binutils-mingw-w64-x86-64 file
