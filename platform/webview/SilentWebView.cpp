@@ -44,10 +44,10 @@ void SilentWebView::setUnreachablePage(const QString &path)
                                                           : QString());
 }
 
-// The widget that shows the page, and takes the keyboard for it, is made
-// only once a page loads; giving it the focus moves the view after the
-// widgets the form put behind it in the tab order. What followed the view
-// when that widget came is put back behind it.
+// The page's own widget, which takes the keyboard for the view, is made only
+// once a page loads, and Qt then moves the view behind the widgets that the
+// form put after it in the tab order. The first of those is noted when the
+// widget comes, and put back after the view once the widget has the focus.
 bool SilentWebView::event(QEvent *event)
 {
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {

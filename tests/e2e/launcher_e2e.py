@@ -292,8 +292,10 @@ class Launcher:
                     "-colorspace", "gray", "-format", "%[fx:maxima]", "info:")
         return float(value)
 
-    def received_addresses(self, count):
-        deadline = time.monotonic() + 20
+    def received_addresses(self, count, seconds=20):
+        """The addresses the recorder received, once there are count of them
+        or the time is up."""
+        deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             if self.received.exists():
                 lines = self.received.read_text().splitlines()
@@ -470,7 +472,7 @@ class LauncherEndToEnd(unittest.TestCase):
                 self.assertEqual(launcher.other_windows(0.5), [], "the box closes")
                 self.assertIsNone(launcher.process.poll(), "the window stays open")
                 self.assertTrue(close(launcher.colour_at(HOME_TAB), ORANGE))
-            self.assertEqual(launcher.received_addresses(0), [])
+            self.assertEqual(launcher.received_addresses(1, seconds=2), [])
 
     def test_site_without_browser_names_the_address(self):
         if any(shutil.which(browser) for browser in FALLBACK_BROWSERS):
@@ -483,7 +485,7 @@ class LauncherEndToEnd(unittest.TestCase):
                 self.assertEqual(len(boxes), 1, "one message box")
                 self.assertIn(f"\n{COMMUNITY_SITE_URL}", launcher.message_text(boxes[0]))
                 self.assertIsNone(launcher.process.poll())
-            self.assertEqual(launcher.received_addresses(0), [])
+            self.assertEqual(launcher.received_addresses(1, seconds=2), [])
 
     def test_status_page_unreachable_is_told_in_french_and_tried_again(self):
         self.assertFalse(port_open(HTTP_PORT) or port_open(HTTPS_PORT), "demo ports are busy")
@@ -498,7 +500,8 @@ class LauncherEndToEnd(unittest.TestCase):
                 self.assertTrue(site.requested("/status.html"), "tried again")
                 self.assertTrue(launcher.wait_for_colour(RETRY_BUTTON, ORANGE, present=False),
                                 "the status page took its place")
-                self.assertEqual(launcher.received_addresses(0), [], "nothing went elsewhere")
+                self.assertEqual(launcher.received_addresses(1, seconds=2), [],
+                                 "nothing went elsewhere")
 
     def test_standard_error_holds_only_the_launchers_own_messages(self):
         with DemoSite(self.workdir, NEWS.encode()) as site:
