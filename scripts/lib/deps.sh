@@ -14,6 +14,9 @@ LAUNCHER_DEBIAN_PACKAGES=(
     # tools to drive, read (the clipboard) and photograph windows.
     openssl python3 ca-certificates xvfb xauth xdotool x11-utils xdg-utils imagemagick xclip
     fonts-dejavu-core
+    # A screen reader's view of the window in the end-to-end tests: a D-Bus
+    # session, the AT-SPI bus and its Python bindings.
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     # Checks of the desktop entry, the Windows resources and the artwork.
     desktop-file-utils binutils-mingw-w64-x86-64 file
 )

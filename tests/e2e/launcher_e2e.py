@@ -12,6 +12,7 @@ through screenshots. Every wait is bounded.
 Usage: launcher_e2e.py DEMO_BUILD_DIR [unittest arguments]
 """
 
+import json
 import os
 import pathlib
 import shutil
@@ -26,6 +27,10 @@ import unittest
 DEMO_DIR = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
 LAUNCHER = DEMO_DIR / "install" / "bin" / "launcher" if DEMO_DIR else None
 SITE_SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "demo-site" / "demo_site.py"
+TREE_SCRIPT = pathlib.Path(__file__).resolve().parent / "accessibility_tree.py"
+# The screen reader's side of AT-SPI: the system's Python with PyGObject.
+SYSTEM_PYTHON = "/usr/bin/python3"
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 HTTPS_PORT, HTTP_PORT = 48443, 48080
 
 PLAY_URL = "steam://connect/203.0.113.27:27015"
@@ -102,6 +107,67 @@ class DemoSite:
     def __exit__(self, *exc):
         self.process.terminate()
         self.process.wait(timeout=10)
+
+
+class AccessibilityBus:
+    """A D-Bus session of its own with the AT-SPI accessibility bus on it, as a
+    desktop with a screen reader has; stopped, with all it started, when the
+    block ends."""
+
+    def __init__(self, runtime_dir):
+        self.runtime_dir = pathlib.Path(runtime_dir)
+        self.runtime_dir.mkdir(mode=0o700, exist_ok=True)
+
+    @staticmethod
+    def available():
+        if not (shutil.which("dbus-daemon") and os.access(BUS_LAUNCHER, os.X_OK)):
+            return False
+        probe = subprocess.run([SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Atspi', '2.0')"],
+                               capture_output=True)
+        return probe.returncode == 0
+
+    def __enter__(self):
+        self.processes = []
+        session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                   start_new_session=True)
+        self.processes.append(session)
+        self.address = session.stdout.readline().strip()
+        if not self.address:
+            self.__exit__()
+            raise RuntimeError("the D-Bus session did not start")
+        self.processes.append(subprocess.Popen(
+            [BUS_LAUNCHER, "--launch-immediately"], env=self.environment(os.environ),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
+        return self
+
+    def environment(self, base):
+        env = dict(base)
+        env.update(DBUS_SESSION_BUS_ADDRESS=self.address, XDG_RUNTIME_DIR=str(self.runtime_dir))
+        return env
+
+    def tree(self, application):
+        """What a screen reader sees of the application: a list of objects."""
+        out = subprocess.run([SYSTEM_PYTHON, str(TREE_SCRIPT), application, "20"],
+                             env=self.environment(os.environ), capture_output=True, text=True,
+                             timeout=60)
+        if out.returncode != 0:
+            raise AssertionError(out.stderr)
+        return json.loads(out.stdout)
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+            if process.stdout:
+                process.stdout.close()
 
 
 class Launcher:
@@ -536,6 +602,42 @@ class LauncherEndToEnd(unittest.TestCase):
                 launcher.keys("Tab", "Tab", "Tab", "Return")
                 self.assertEqual(launcher.process.wait(timeout=20), 0)
                 self.assertEqual(launcher.received_addresses(1), [PLAY_URL])
+
+    def test_screen_reader_sees_tabs_buttons_and_link(self):
+        if not AccessibilityBus.available():
+            self.skipTest("no AT-SPI bus launcher, or no PyGObject with Atspi in the system's Python")
+
+        def find(tree, role, name):
+            found = [node for node in tree if node["role"] == role and node["name"] == name]
+            self.assertEqual(len(found), 1, f"{role} {name!r} in {tree}")
+            return found[0]
+
+        with DemoSite(self.workdir, NEWS.encode()):
+            launcher = self.launcher()
+            with AccessibilityBus(pathlib.Path(self.workdir) / "bus") as bus:
+                launcher.extra_environment.update(
+                    DBUS_SESSION_BUS_ADDRESS=bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                with launcher:
+                    self.assertTrue(blinks(launcher.news_tab_colours(1.5)))
+                    tree = bus.tree("TOLVERN Sandbox Launcher")
+                    home = find(tree, "page tab", "Accueil")
+                    news = find(tree, "page tab", "News")
+                    status = find(tree, "page tab", "Status")
+                    self.assertIn("selected", home["states"])
+                    self.assertNotIn("selected", news["states"])
+                    self.assertNotIn("selected", status["states"])
+                    self.assertEqual(news["description"], "Nouvelles non lues")
+                    for node in (home, news, status):
+                        self.assertIn("focusable", node["states"])
+                    for caption in ("Jouer", "Site"):
+                        self.assertIn("focusable", find(tree, "push button", caption)["states"])
+                    find(tree, "link", HOSTING_PROVIDER_URL)
+
+                    launcher.click(CLICK_NEWS)
+                    tree = bus.tree("TOLVERN Sandbox Launcher")
+                    self.assertIn("selected", find(tree, "page tab", "News")["states"])
+                    self.assertNotIn("selected", find(tree, "page tab", "Accueil")["states"])
+                    self.assertEqual(find(tree, "page tab", "News")["description"], "")
 
     def test_twice_the_density_doubles_the_window_without_blur(self):
         with DemoSite(self.workdir, NEWS.encode()):
