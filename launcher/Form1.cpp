@@ -31,6 +31,12 @@ Form1::Form1(QWidget *parent)
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(500);
     connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    // What the blink shows, told to screen readers: the News tab says that
+    // new news is waiting for as long as it blinks.
+    connect(&Timer1, &platform::FormTimer::enabledChanged, ui->Label2, [this](bool blinking) {
+        ui->Label2->setAccessibleDescription(blinking ? QStringLiteral("Nouvelles non lues")
+                                                      : QString());
+    });
 }
 
 Form1::~Form1() = default;

@@ -37,29 +37,34 @@ void Form1::Form_Load(StartupNetwork &network)
 
     // The probe and the news download have been under way since the launcher
     // started; their outcome is taken here, where they would run.
-    // Without news there is nothing to compare or to remember: the text box
-    // keeps its design-time text and the cache file stays as it was.
     const StartupNews &startup = network.outcome();
-    if (startup.probeAnswered) {
-        const web::FetchResult &news = startup.news;
-        if (news.succeeded) {
-            ui->Text1->setText(news.text);
-            // A cache file too large to be read cannot hold this news.
-            bool cacheDiffers = false;
-            tryCache([&] {
-                if (!newsCache.NewsCacheExists())
-                    return;
-                if (const std::optional<QString> cached = newsCache.ReadNewsCache(NewsByteLimit))
-                    ui->Label4->setText(*cached);
-                else
-                    cacheDiffers = true;
-            });
-            if (cacheDiffers || ui->Text1->text() != ui->Label4->text())
-                Timer1.setEnabled(true);
-            tryCache([&] { newsCache.WriteNewsCache(ui->Text1->text()); });
-        } else {
-            qWarning().noquote() << "News feed:" << news.errorText;
-        }
+    const bool fetched = startup.probeAnswered && startup.news.succeeded;
+    if (fetched)
+        ui->Text1->setText(startup.news.text);
+    else if (startup.probeAnswered)
+        qWarning().noquote() << "News feed:" << startup.news.errorText;
+
+    // A cache file too large to be read cannot hold news within the bound.
+    bool cacheTooLarge = false;
+    tryCache([&] {
+        if (!newsCache.NewsCacheExists())
+            return;
+        if (const std::optional<QString> cached = newsCache.ReadNewsCache(NewsByteLimit))
+            ui->Label4->setText(*cached);
+        else
+            cacheTooLarge = true;
+    });
+    // Without news there is nothing to compare or to remember: the page
+    // shows the news kept by the last start, or says there is none, and the
+    // cache file stays as it was.
+    if (fetched) {
+        if (cacheTooLarge || ui->Text1->text() != ui->Label4->text())
+            Timer1.setEnabled(true);
+        tryCache([&] { newsCache.WriteNewsCache(ui->Text1->text()); });
+    } else if (!ui->Label4->text().isEmpty()) {
+        ui->Text1->setText(ui->Label4->text());
+    } else {
+        ui->Text1->setText(QStringLiteral("Les nouvelles n'ont pas pu être chargées."));
     }
 
     // The view's profile is off the record and new at every start, so no

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "EngineLogging.h"
 #include "Form1.h"
 #include "ProcessClock.h"
 #include "StartupNetwork.h"
@@ -8,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     const auto started = platform::ProcessStartTime();
+    platform::quietenWebEngine();
     platform::Application application(argc, argv);
     // An error in the startup sequence ends the launcher before its window
     // is ever shown.

@@ -6,6 +6,8 @@
 #   icons/icon.svg  the scalable icon (the 256-pixel drawing)
 #   icon.ico        the 32-pixel icon as a Windows icon: one 32x32 32-bpp image
 #   banner.jpg      610x161 banner of the home page
+#   banner@2x.jpg   the same at twice the size, for screens of twice the
+#                   density (Qt picks it by the window's device pixel ratio)
 # The icons are rendered from SVG with rsvg-convert, the rest with
 # ImageMagick. The outputs are committed; run this only to change the artwork.
 set -euo pipefail
@@ -104,20 +106,23 @@ make_icons() {
 }
 
 # Banner: white at both ends (it sits between two white rectangles), the
-# server's name in dark grey and orange, an orange rule under it.
+# server's name in dark grey and orange, an orange rule under it. Drawn at
+# the given scale (1 or 2) into the given file.
 make_banner() {
-    convert -size 610x161 xc:white \
-        -fill "$ORANGE" -draw 'rectangle 165,116 445,120' \
-        -font "$FONT_BOLD" -pointsize 58 -fill "$DARK" \
-        -gravity center -annotate +0-28 'TOLVERN' \
-        -font "$FONT_BOOK" -pointsize 26 -fill "$ORANGE" \
-        -annotate +0+20 'S A N D B O X' \
-        -font "$FONT_BOOK" -pointsize 13 -fill "$GREY" \
-        -annotate +0+63 'Serveur communautaire' \
-        -strip -sampling-factor 4:4:4 -quality 92 "$work/banner.jpg"
-    cp "$work/banner.jpg" "$out_dir/banner.jpg"
+    local scale=$1 name=$2
+    convert -size "$((610 * scale))x$((161 * scale))" xc:white \
+        -fill "$ORANGE" -draw "rectangle $((165 * scale)),$((116 * scale)) $((445 * scale + scale - 1)),$((120 * scale + scale - 1))" \
+        -font "$FONT_BOLD" -pointsize "$((58 * scale))" -fill "$DARK" \
+        -gravity center -annotate "+0-$((28 * scale))" 'TOLVERN' \
+        -font "$FONT_BOOK" -pointsize "$((26 * scale))" -fill "$ORANGE" \
+        -annotate "+0+$((20 * scale))" 'S A N D B O X' \
+        -font "$FONT_BOOK" -pointsize "$((13 * scale))" -fill "$GREY" \
+        -annotate "+0+$((63 * scale))" 'Serveur communautaire' \
+        -strip -sampling-factor 4:4:4 -quality 92 "$work/$name"
+    cp "$work/$name" "$out_dir/$name"
 }
 
 make_icons
-make_banner
-identify "$out_dir"/icons/*.png "$out_dir/icon.ico" "$out_dir/banner.jpg"
+make_banner 1 banner.jpg
+make_banner 2 banner@2x.jpg
+identify "$out_dir"/icons/*.png "$out_dir/icon.ico" "$out_dir/banner.jpg" "$out_dir/banner@2x.jpg"

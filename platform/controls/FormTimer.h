@@ -6,7 +6,7 @@ namespace platform
 {
 
 // The form's timer: ticks every interval while enabled. Enabling a timer
-// that already runs keeps its schedule.
+// that already runs keeps its schedule. Starting and stopping it are told.
 class FormTimer : public QTimer
 {
     Q_OBJECT
@@ -18,11 +18,17 @@ public:
     bool isEnabled() const { return isActive(); }
     void setEnabled(bool enabled)
     {
-        if (!enabled)
-            stop();
-        else if (!isActive())
+        if (enabled == isActive())
+            return;
+        if (enabled)
             start();
+        else
+            stop();
+        emit enabledChanged(enabled);
     }
+
+signals:
+    void enabledChanged(bool enabled);
 };
 
 } // namespace platform

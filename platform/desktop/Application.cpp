@@ -3,6 +3,7 @@
 #include "AppConfig.h"
 
 #include <QFont>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
@@ -18,6 +19,10 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(app::Major).arg(app::Minor).arg(app::Revision));
     setDesktopFileName(QString::fromUtf8(app::DesktopFileName));
+    // The launcher speaks French, and so does anything the web engine still
+    // says itself: it takes its language from the default locale when it
+    // starts.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     installFontSubstitutes();
 }
 

@@ -46,6 +46,13 @@ void DeferredWebView::setUrl(const QUrl &url)
         startEngineWhenDue();
 }
 
+void DeferredWebView::setUnreachablePage(const QString &path)
+{
+    unreachablePage_ = path;
+    if (view_)
+        view_->setProperty("unreachablePage", path);
+}
+
 bool DeferredWebView::event(QEvent *event)
 {
     switch (event->type()) {
@@ -109,6 +116,7 @@ void DeferredWebView::startEngine()
     view_->setParent(viewWindow_.get());
     connect(view_, SIGNAL(loadFinished(bool)), this, SLOT(onLoadFinished(bool)));
     placeView();
+    view_->setProperty("unreachablePage", unreachablePage_);
     view_->setProperty("url", url_);
     emit viewCreated();
 }

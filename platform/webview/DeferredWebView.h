@@ -18,6 +18,9 @@ namespace platform
 class DeferredWebView : public QWidget
 {
     Q_OBJECT
+    // The page of the program's own that the view shows when a page cannot be
+    // reached at all (a resource or file path); handed to the view once made.
+    Q_PROPERTY(QString unreachablePage READ unreachablePage WRITE setUnreachablePage)
 
 public:
     explicit DeferredWebView(QWidget *parent = nullptr);
@@ -27,6 +30,9 @@ public:
     // soon as the engine's view exists.
     void setUrl(const QUrl &url);
     QUrl url() const { return url_; }
+
+    QString unreachablePage() const { return unreachablePage_; }
+    void setUnreachablePage(const QString &path);
 
     // The engine's view (a SilentWebView) once it has been made, else null.
     QWidget *view() const { return view_; }
@@ -53,6 +59,7 @@ private:
     void placeView();
 
     QUrl url_;
+    QString unreachablePage_;
     QPointer<QWidget> watchedWindow_;
     bool windowPainted_ = false;
     Engine engine_ = Engine::NotStarted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+#include <QPointer>
 #include <QWebEngineView>
 
 class QWebEngineProfile;
@@ -8,14 +10,19 @@ namespace platform
 {
 
 class PlayerClicks;
+class UnreachablePage;
 
 // The embedded HTML view. It keeps nothing between starts (its own
 // off-the-record profile), never shows a dialog, and hands an address its
 // page opens in a new window to the user's browser only in answer to the
-// player's click (SilentWebPage says what else it refuses).
+// player's click (SilentWebPage says what else it refuses). Its pages are asked for in
+// French. When a page cannot be reached at all, the view shows the page of
+// the program's own named by unreachablePage (a resource or file path), if
+// any.
 class SilentWebView : public QWebEngineView
 {
     Q_OBJECT
+    Q_PROPERTY(QString unreachablePage READ unreachablePage WRITE setUnreachablePage)
 
 public:
     // Trusts the authorities of the build's CA file, if it has one, besides
@@ -25,9 +32,20 @@ public:
     SilentWebView(QWidget *parent, const QString &caFile);
     ~SilentWebView() override;
 
+    QString unreachablePage() const { return m_unreachablePath; }
+    void setUnreachablePage(const QString &path);
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void keepTabOrder(QEvent::Type type, const QObject *child);
+
     QWebEngineProfile *m_profile;
     PlayerClicks *m_clicks;
+    UnreachablePage *m_unreachable;
+    QString m_unreachablePath;
+    QPointer<QWidget> m_follower;
 };
 
 } // namespace platform

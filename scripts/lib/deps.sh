@@ -11,9 +11,12 @@ LAUNCHER_DEBIAN_PACKAGES=(
     # Arial's metrics, so the layout is the same on every machine.
     fonts-liberation2
     # Tests and the run command: local HTTPS sites, a virtual display and
-    # tools to drive and photograph windows.
-    openssl python3 ca-certificates xvfb xauth xdotool x11-utils xdg-utils imagemagick
+    # tools to drive, read (the clipboard) and photograph windows.
+    openssl python3 ca-certificates xvfb xauth xdotool x11-utils xdg-utils imagemagick xclip
     fonts-dejavu-core
+    # A screen reader's view of the window in the end-to-end tests: a D-Bus
+    # session, the AT-SPI bus and its Python bindings.
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     # Checks of the desktop entry, the AppStream metadata, the Debian
     # package, the Windows resources and the artwork; the package's debug
     # symbols are split off with binutils.

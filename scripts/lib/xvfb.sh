@@ -10,8 +10,9 @@ start_xvfb() {
     add_cleanup "rm -f '$ready_file' '$log_file'"
 
     # -displayfd: Xvfb picks a free display itself and writes its number
-    # once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp \
+    # once it accepts connections. The screen holds the window at twice the
+    # density (1436x760) too.
+    Xvfb -displayfd 3 -screen 0 1920x1200x24 -noreset -nolisten tcp \
         3>"$ready_file" >"$log_file" 2>&1 &
     local pid=$!
     add_cleanup "stop_process $pid"

@@ -15,6 +15,7 @@ Usage: launcher_e2e.py DEMO_BUILD_DIR [unittest arguments]
 
 import ctypes
 import ctypes.util
+import json
 import os
 import pathlib
 import re
@@ -32,6 +33,10 @@ from startup_notification import StartupMessages
 DEMO_DIR = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
 LAUNCHER = DEMO_DIR / "install" / "bin" / "tolvern-launcher" if DEMO_DIR else None
 SITE_SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "demo-site" / "demo_site.py"
+TREE_SCRIPT = pathlib.Path(__file__).resolve().parent / "accessibility_tree.py"
+# The screen reader's side of AT-SPI: the system's Python with PyGObject.
+SYSTEM_PYTHON = "/usr/bin/python3"
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 HTTPS_PORT, HTTP_PORT = 48443, 48080
 
 PLAY_URL = "steam://connect/203.0.113.27:27015"
@@ -44,13 +49,22 @@ STATUS_HEADER = (48, 48, 48)  # the demo status page's header band
 NEWS_TAB, HOME_TAB, STATUS_TAB = (230, 12), (4, 12), (118, 12)
 CLICK_NEWS, CLICK_HOME, CLICK_STATUS = (280, 12), (56, 12), (168, 12)
 CLICK_PLAY, CLICK_SITE = (356, 260), (356, 296)
+PLAY_EDGE, SITE_EDGE = (290, 275), (300, 322)  # button colour, off their captions
 CLICK_PROVIDER = (440, 369)  # Label8, on the status page
 STATUS_PAGE_HEADER = (600, 50)  # in the web view, on the status page's header band
 # Areas of the hostile status page (scripts/demo-site/hostile-status.html),
 # whose top left corner is at (0, 24) in the window.
 CLICK_HOSTILE_FOREIGN, CLICK_HOSTILE_HTTPS = (115, 184), (355, 184)
 CLICK_HOSTILE_COLOUR, CLICK_HOSTILE_PLAIN_LINK = (590, 109), (590, 259)
+CLICK_NEWS_TEXT = (300, 200)
 NEWS_TEXT_BELOW_FIRST_LINE = (8, 72, 700, 300)  # x, y, width, height
+RETRY_BUTTON = (364, 224)  # "Réessayer" on the launcher's own status page
+STATUS_TAB_TOP_EDGE = (168, 1)  # where the focus frame of "Status" runs
+BANNER = (144, 40, 417, 113)  # Image1 in the window: x, y, width, height
+NO_NEWS = "Les nouvelles n'ont pas pu être chargées."
+# The browsers xdg-open falls back to for a web address with no handler.
+FALLBACK_BROWSERS = ("x-www-browser", "firefox", "iceweasel", "seamonkey", "mozilla", "epiphany",
+                     "konqueror", "chromium", "chromium-browser", "google-chrome")
 
 WINDOW_WAIT_SECONDS = 60
 # The launcher's promise: its window is up this long after its start at the
@@ -134,33 +148,96 @@ class DemoSite:
         self.process.wait(timeout=10)
 
 
+class AccessibilityBus:
+    """A D-Bus session of its own with the AT-SPI accessibility bus on it, as a
+    desktop with a screen reader has; stopped, with all it started, when the
+    block ends."""
+
+    def __init__(self, runtime_dir):
+        self.runtime_dir = pathlib.Path(runtime_dir)
+        self.runtime_dir.mkdir(mode=0o700, exist_ok=True)
+
+    @staticmethod
+    def available():
+        if not (shutil.which("dbus-daemon") and os.access(BUS_LAUNCHER, os.X_OK)):
+            return False
+        probe = subprocess.run([SYSTEM_PYTHON, "-c", "import gi; gi.require_version('Atspi', '2.0')"],
+                               capture_output=True)
+        return probe.returncode == 0
+
+    def __enter__(self):
+        self.processes = []
+        session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                   start_new_session=True)
+        self.processes.append(session)
+        self.address = session.stdout.readline().strip()
+        if not self.address:
+            self.__exit__()
+            raise RuntimeError("the D-Bus session did not start")
+        self.processes.append(subprocess.Popen(
+            [BUS_LAUNCHER, "--launch-immediately"], env=self.environment(os.environ),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True))
+        return self
+
+    def environment(self, base):
+        env = dict(base)
+        env.update(DBUS_SESSION_BUS_ADDRESS=self.address, XDG_RUNTIME_DIR=str(self.runtime_dir))
+        return env
+
+    def tree(self, application):
+        """What a screen reader sees of the application: a list of objects."""
+        out = subprocess.run([SYSTEM_PYTHON, str(TREE_SCRIPT), application, "20"],
+                             env=self.environment(os.environ), capture_output=True, text=True,
+                             timeout=60)
+        if out.returncode != 0:
+            raise AssertionError(out.stderr)
+        return json.loads(out.stdout)
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            try:
+                os.killpg(process.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+            if process.stdout:
+                process.stdout.close()
+
+
 class Launcher:
     """The installed launcher, run with throwaway XDG folders."""
 
-    def __init__(self, home, extra_environment=None):
+    def __init__(self, home, extra_environment=None, schemes=URL_SCHEMES):
         self.home = pathlib.Path(home)
         self.extra_environment = extra_environment or {}
         self.home.mkdir(mode=0o700)
         self.cache_home = self.home / "cache"
         self.received = self.home / "received.txt"
-        self._register_url_recorder()
+        self._register_url_recorder(schemes)
 
-    def _register_url_recorder(self):
+    def _register_url_recorder(self, schemes):
+        """The recorder handles the given schemes, and nothing handles the others:
+        the system's own data folders are replaced by an empty one."""
         data_apps = self.home / "data" / "applications"
         config = self.home / "config"
         data_apps.mkdir(parents=True)
         config.mkdir()
+        (self.home / "system-data").mkdir()
         recorder = self.home / "record-url"
         recorder.write_text(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{self.received}"\n')
         recorder.chmod(0o755)
-        mime_types = [f"x-scheme-handler/{scheme}" for scheme in URL_SCHEMES]
+        mime_types = "".join(f"x-scheme-handler/{scheme};" for scheme in schemes)
         (data_apps / "e2e-url-recorder.desktop").write_text(
             "[Desktop Entry]\nType=Application\nName=URL recorder\nNoDisplay=true\n"
-            f"Exec={recorder} %u\n"
-            f"MimeType={';'.join(mime_types)};\n")
+            f"Exec={recorder} %u\nMimeType={mime_types}\n")
         (config / "mimeapps.list").write_text(
-            "[Default Applications]\n" +
-            "".join(f"{mime}=e2e-url-recorder.desktop\n" for mime in mime_types))
+            "[Default Applications]\n" + "".join(
+                f"x-scheme-handler/{scheme}=e2e-url-recorder.desktop\n" for scheme in schemes))
 
     def environment(self):
         env = {k: v for k, v in os.environ.items()
@@ -170,6 +247,7 @@ class Launcher:
         env.update(XDG_CACHE_HOME=str(self.cache_home),
                    XDG_DATA_HOME=str(self.home / "data"),
                    XDG_CONFIG_HOME=str(self.home / "config"),
+                   XDG_DATA_DIRS=str(self.home / "system-data"),
                    XDG_RUNTIME_DIR=str(self.home))
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
@@ -221,6 +299,9 @@ class Launcher:
                 self.process.wait()
         self.stderr.close()
 
+    def standard_error(self):
+        return (self.home / "stderr.txt").read_text()
+
     def __enter__(self):
         return self.start()
 
@@ -252,8 +333,55 @@ class Launcher:
             "click", "1")
         time.sleep(0.2)
 
-    def screenshot(self):
-        shot = self.home / "shot.png"
+    def keys(self, *keys):
+        """Key presses, as the keyboard sends them to the window that has the
+        input focus (given to it here, as a window manager would)."""
+        run("xdotool", "windowfocus", "--sync", self.window)
+        for key in keys:
+            run("xdotool", "key", "--delay", "50", key)
+            time.sleep(0.2)
+
+    def other_windows(self, seconds=10):
+        """The launcher's visible windows besides its main one (message boxes)."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                    str(self.process.pid)], capture_output=True, text=True)
+            others = [w for w in found.stdout.split() if w != self.window]
+            if others:
+                return others
+            time.sleep(0.1)
+        return []
+
+    def clipboard(self):
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                              text=True, timeout=10).stdout
+
+    def message_text(self, box):
+        """A message box's text, selected and copied as a user would."""
+        run("xdotool", "mousemove", "--window", box, "150", "18", "click", "1")
+        run("xdotool", "key", "ctrl+a", "ctrl+c")
+        time.sleep(0.3)
+        return self.clipboard()
+
+    def news_text(self):
+        """The news page's text, selected and copied as a user would."""
+        self.click(CLICK_NEWS)
+        self.click(CLICK_NEWS_TEXT)
+        run("xdotool", "key", "ctrl+a", "ctrl+c")
+        time.sleep(0.3)
+        return self.clipboard().replace("\u2029", "\n")
+
+    def wait_for_colour(self, spot, colour, seconds=30, present=True):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if close(self.colour_at(spot), colour) == present:
+                return True
+            time.sleep(0.2)
+        return False
+
+    def screenshot(self, name="shot.png"):
+        shot = self.home / name
         run("import", "-window", self.window, str(shot))
         return shot
 
@@ -292,9 +420,11 @@ class Launcher:
         return float(value)
 
     def visible_windows(self):
+        """The launcher's visible top-level windows (the web view's native
+        window, embedded in the form, is not one)."""
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
                                 str(self.process.pid)], capture_output=True, text=True)
-        return found.stdout.split()
+        return [w for w in found.stdout.split() if is_top_level(w)]
 
     def close_window(self):
         """Asks the window to close as a window manager does (WM_DELETE_WINDOW)."""
@@ -312,8 +442,10 @@ class Launcher:
             time.sleep(0.1)
         return False
 
-    def received_addresses(self, count):
-        deadline = time.monotonic() + 20
+    def received_addresses(self, count, seconds=20):
+        """The addresses the recorder received, once there are count of them
+        or the time is up."""
+        deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             if self.received.exists():
                 lines = self.received.read_text().splitlines()
@@ -335,6 +467,13 @@ class XClientMessageEvent(ctypes.Structure):
 
 class XEvent(ctypes.Union):
     _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def is_top_level(window):
+    """Whether the X window is a child of the root window."""
+    tree = run("xwininfo", "-tree", "-id", str(window))
+    return "(the root window)" in next(line for line in tree.splitlines()
+                                       if "Parent window id:" in line)
 
 
 def send_delete_window(window):
@@ -372,6 +511,22 @@ def close(a, b, tolerance=12):
 
 def blinks(colours):
     return any(close(c, RED) for c in colours) and any(close(c, DARK_GREY) for c in colours)
+
+
+def detail(shot, box, scale=1):
+    """Fine detail in a part of a screenshot (the mean absolute Laplacian of its
+    grey levels), after enlarging it scale times."""
+    x, y, w, h = box
+    raw = subprocess.run(["convert", str(shot), "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                          "-resize", f"{100 * scale}%", "-colorspace", "gray", "-depth", "8",
+                          "gray:-"], check=True, capture_output=True, timeout=30).stdout
+    w, h = w * scale, h * scale
+    total = 0
+    for row in range(1, h - 1):
+        above, here, below = (raw[(row + d) * w:(row + d + 1) * w] for d in (-1, 0, 1))
+        for col in range(1, w - 1):
+            total += abs(4 * here[col] - here[col - 1] - here[col + 1] - above[col] - below[col])
+    return total / (w * h)
 
 
 NEWS = "Mise à jour 1.0.3 : cartes, corrections, stabilité.\r\nÉvénement samedi, 20 h.\r\nBon jeu !"
@@ -436,35 +591,44 @@ class LauncherEndToEnd(unittest.TestCase):
             with launcher:
                 self.assertTrue(blinks(launcher.news_tab_colours(2.5)))
 
-    def check_no_news_keeps_cache(self, site):
+    def check_no_news_shows_the_kept_news(self, site):
         launcher = self.launcher()
         folder = launcher.cache_file().parent
         folder.mkdir(parents=True)
-        old = "Anciennes nouvelles, d'hier.\r\nDeuxième ligne.\r\n".encode()
+        old_text = "Anciennes nouvelles, d'hier.\r\nDeuxième ligne."
+        old = (old_text + "\r\n").encode()
         launcher.cache_file().write_bytes(old)
         with site, launcher:
             colours = launcher.news_tab_colours(2.5)
             self.assertTrue(all(close(c, DARK_GREY) for c in colours), colours)
-            launcher.click(CLICK_NEWS)
-            self.assertLess(launcher.brightest_news_text_below_first_line(), 0.5,
-                            "only the one line \"Loading..\" is shown")
+            self.assertEqual(launcher.news_text(), old_text.replace("\r\n", "\n"),
+                             "the news kept by the last start is shown")
         self.assertEqual(launcher.cache_file().read_bytes(), old)
         return launcher
 
+    class NoSite:
+        def __enter__(self):
+            return self
+
+        def __exit__(self, *exc):
+            pass
+
     def test_site_down_neither_blinks_nor_touches_the_cache(self):
         self.assertFalse(port_open(HTTP_PORT) or port_open(HTTPS_PORT), "demo ports are busy")
-
-        class NoSite:
-            def __enter__(self):
-                return self
-
-            def __exit__(self, *exc):
-                pass
-
-        self.check_no_news_keeps_cache(NoSite())
+        self.check_no_news_shows_the_kept_news(self.NoSite())
 
     def test_feed_error_neither_blinks_nor_touches_the_cache(self):
-        self.check_no_news_keeps_cache(DemoSite(self.workdir, NEWS.encode(), feed_status=404))
+        self.check_no_news_shows_the_kept_news(
+            DemoSite(self.workdir, NEWS.encode(), feed_status=404))
+
+    def test_site_down_without_kept_news_says_so_in_one_line(self):
+        self.assertFalse(port_open(HTTP_PORT) or port_open(HTTPS_PORT), "demo ports are busy")
+        launcher = self.launcher()
+        with launcher:
+            colours = launcher.news_tab_colours(2.0)
+            self.assertTrue(all(close(c, DARK_GREY) for c in colours), colours)
+            self.assertEqual(launcher.news_text(), NO_NEWS)
+        self.assertFalse(launcher.cache_file().exists())
 
     def test_feed_over_the_bound_neither_blinks_nor_touches_the_cache(self):
         launcher = self.check_no_news_keeps_cache(
@@ -595,6 +759,149 @@ class LauncherEndToEnd(unittest.TestCase):
                                  [COMMUNITY_SITE_URL, COMMUNITY_SITE_URL, HOSTING_PROVIDER_URL])
                 self.assertIsNone(launcher.process.poll(), "the window stays open")
                 self.assertTrue(close(launcher.colour_at(STATUS_TAB), ORANGE))
+
+
+    def test_play_without_steam_keeps_the_window_and_says_so(self):
+        with DemoSite(self.workdir, NEWS.encode()):
+            launcher = Launcher(pathlib.Path(self.workdir) / "home", schemes=("https",))
+            with launcher:
+                launcher.click(CLICK_PLAY)
+                boxes = launcher.other_windows()
+                self.assertEqual(len(boxes), 1, "one message box")
+                self.assertEqual(run("xdotool", "getwindowname", boxes[0]).strip(),
+                                 "TOLVERN Sandbox Launcher")
+                text = launcher.message_text(boxes[0])
+                self.assertIn("Le jeu n'a pas pu être lancé", text)
+                self.assertIn("Steam doit être installé", text)
+                run("xdotool", "mousemove", "--window", boxes[0], "5", "5")
+                run("xdotool", "key", "Return")
+                deadline = time.monotonic() + 10
+                while launcher.other_windows(0.2) and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                self.assertEqual(launcher.other_windows(0.5), [], "the box closes")
+                self.assertIsNone(launcher.process.poll(), "the window stays open")
+                self.assertTrue(close(launcher.colour_at(HOME_TAB), ORANGE))
+            self.assertEqual(launcher.received_addresses(1, seconds=2), [])
+
+    def test_site_without_browser_names_the_address(self):
+        if any(shutil.which(browser) for browser in FALLBACK_BROWSERS):
+            self.skipTest("a web browser is installed where xdg-open falls back to it")
+        with DemoSite(self.workdir, NEWS.encode()):
+            launcher = Launcher(pathlib.Path(self.workdir) / "home", schemes=("steam",))
+            with launcher:
+                launcher.click(CLICK_SITE)
+                boxes = launcher.other_windows()
+                self.assertEqual(len(boxes), 1, "one message box")
+                self.assertIn(f"\n{COMMUNITY_SITE_URL}", launcher.message_text(boxes[0]))
+                self.assertIsNone(launcher.process.poll())
+            self.assertEqual(launcher.received_addresses(1, seconds=2), [])
+
+    def test_status_page_unreachable_is_told_in_french_and_tried_again(self):
+        self.assertFalse(port_open(HTTP_PORT) or port_open(HTTPS_PORT), "demo ports are busy")
+        launcher = self.launcher()
+        with launcher:
+            launcher.click(CLICK_STATUS)
+            self.assertTrue(launcher.wait_for_colour(RETRY_BUTTON, ORANGE),
+                            "the launcher's own page with its orange \"Réessayer\"")
+            self.assertTrue(close(launcher.colour_at((364, 80)), PAGE), "in the window's grey")
+            with DemoSite(self.workdir, NEWS.encode()) as site:
+                launcher.click(RETRY_BUTTON)
+                self.assertTrue(site.requested("/status.html"), "tried again")
+                self.assertTrue(launcher.wait_for_colour(RETRY_BUTTON, ORANGE, present=False),
+                                "the status page took its place")
+                self.assertEqual(launcher.received_addresses(1, seconds=2), [],
+                                 "nothing went elsewhere")
+
+    def test_standard_error_holds_only_the_launchers_own_messages(self):
+        with DemoSite(self.workdir, NEWS.encode()) as site:
+            quiet = self.launcher("quiet")
+            with quiet:
+                self.assertTrue(site.requested("/status.html"))
+                quiet.click(CLICK_STATUS)
+                time.sleep(2)
+            self.assertEqual(quiet.standard_error(), "")
+
+            debugging = self.launcher("debugging")
+            debugging.extra_environment["LAUNCHER_DEBUG"] = "1"
+            with debugging:
+                self.assertTrue(site.requested("/status.html"))
+                time.sleep(1)
+            self.assertIn("qt.webenginecontext", debugging.standard_error())
+
+    def test_keyboard_alone_switches_pages_and_plays(self):
+        with DemoSite(self.workdir, NEWS.encode()):
+            launcher = self.launcher()
+            with launcher:
+                self.assertTrue(close(launcher.colour_at(STATUS_TAB_TOP_EDGE), DARK_GREY))
+                launcher.keys("Tab")
+                self.assertTrue(close(launcher.colour_at(STATUS_TAB_TOP_EDGE), (255, 255, 255)),
+                                "the focus frame on \"Status\"")
+                launcher.keys("Return")
+                self.assertTrue(close(launcher.colour_at(STATUS_TAB), ORANGE))
+                launcher.keys("Tab", "space")
+                self.assertTrue(close(launcher.colour_at(NEWS_TAB), ORANGE))
+                launcher.keys("shift+Tab", "shift+Tab", "Return")
+                self.assertTrue(close(launcher.colour_at(HOME_TAB), ORANGE))
+                launcher.keys("Tab", "Tab", "Tab", "Return")
+                self.assertEqual(launcher.process.wait(timeout=20), 0)
+                self.assertEqual(launcher.received_addresses(1), [PLAY_URL])
+
+    def test_screen_reader_sees_tabs_buttons_and_link(self):
+        if not AccessibilityBus.available():
+            self.skipTest("no AT-SPI bus launcher, or no PyGObject with Atspi in the system's Python")
+
+        def find(tree, role, name):
+            found = [node for node in tree if node["role"] == role and node["name"] == name]
+            self.assertEqual(len(found), 1, f"{role} {name!r} in {tree}")
+            return found[0]
+
+        with DemoSite(self.workdir, NEWS.encode()):
+            launcher = self.launcher()
+            with AccessibilityBus(pathlib.Path(self.workdir) / "bus") as bus:
+                launcher.extra_environment.update(
+                    DBUS_SESSION_BUS_ADDRESS=bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                with launcher:
+                    self.assertTrue(blinks(launcher.news_tab_colours(1.5)))
+                    tree = bus.tree("TOLVERN Sandbox Launcher")
+                    home = find(tree, "page tab", "Accueil")
+                    news = find(tree, "page tab", "News")
+                    status = find(tree, "page tab", "Status")
+                    self.assertIn("selected", home["states"])
+                    self.assertNotIn("selected", news["states"])
+                    self.assertNotIn("selected", status["states"])
+                    self.assertEqual(news["description"], "Nouvelles non lues")
+                    for node in (home, news, status):
+                        self.assertIn("focusable", node["states"])
+                    for caption in ("Jouer", "Site"):
+                        self.assertIn("focusable", find(tree, "push button", caption)["states"])
+                    find(tree, "link", HOSTING_PROVIDER_URL)
+
+                    launcher.click(CLICK_NEWS)
+                    tree = bus.tree("TOLVERN Sandbox Launcher")
+                    self.assertIn("selected", find(tree, "page tab", "News")["states"])
+                    self.assertNotIn("selected", find(tree, "page tab", "Accueil")["states"])
+                    self.assertEqual(find(tree, "page tab", "News")["description"], "")
+
+    def test_twice_the_density_doubles_the_window_without_blur(self):
+        with DemoSite(self.workdir, NEWS.encode()):
+            ordinary = self.launcher("ordinary")
+            with ordinary:
+                ordinary_shot = ordinary.screenshot()
+            dense = self.launcher("dense")
+            dense.extra_environment["QT_SCALE_FACTOR"] = "2"
+            with dense:
+                self.assertEqual(dense.geometry(), (1436, 760))
+                dense_shot = dense.screenshot()
+                for spot, colour in ((HOME_TAB, ORANGE), ((600, 12), DARK_GREY),
+                                     (PLAY_EDGE, ORANGE), (SITE_EDGE, ORANGE), ((4, 200), PAGE)):
+                    doubled = (spot[0] * 2, spot[1] * 2)
+                    self.assertTrue(close(dense.colour_at(doubled, dense_shot), colour), spot)
+        x, y, w, h = BANNER
+        sharp = detail(dense_shot, (2 * x, 2 * y, 2 * w, 2 * h))
+        enlarged = detail(ordinary_shot, BANNER, scale=2)
+        print(f"banner detail: {sharp:.2f} at twice the density, {enlarged:.2f} enlarged",
+              file=sys.stderr)
+        self.assertGreater(sharp, 1.3 * enlarged)
 
 
 if __name__ == "__main__":

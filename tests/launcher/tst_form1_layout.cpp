@@ -181,24 +181,30 @@ void Form1Layout::captionsFitTheirLabels()
 
 void Form1Layout::tabOrder()
 {
-    // Labels and frames take no keyboard focus, as on the original form; of
-    // the controls that do, the news text comes before the web view.
+    // The labels that act take the focus from the Tab key only (a click acts
+    // without leaving a focus frame behind); the other labels and the frames
+    // take none. The tabs come first, left to right, then each page's own
+    // controls from top to bottom.
     Form1 form;
+    const QStringList acting{"Label1", "Label6", "Label2", "Label3", "Label5", "Label8"};
     for (auto *l : form.findChildren<platform::FormLabel *>())
-        QCOMPARE(l->focusPolicy(), Qt::NoFocus);
-    QWidget *text1 = form.findChild<QWidget *>("Text1");
-    QWidget *web = form.findChild<QWidget *>("WebBrowser1");
-    QVERIFY(text1->focusPolicy() != Qt::NoFocus);
-    int steps = 0;
-    QWidget *w = text1;
-    while (w != web && ++steps < 200)
+        QCOMPARE(l->focusPolicy(), acting.contains(l->objectName()) ? Qt::TabFocus : Qt::NoFocus);
+    for (auto *f : form.findChildren<platform::FormFrame *>())
+        QCOMPARE(f->focusPolicy(), Qt::NoFocus);
+
+    const QStringList focusable = acting + QStringList{"Text1", "WebBrowser1"};
+    QStringList order;
+    QWidget *first = label(form, "Label1");
+    QWidget *w = first;
+    for (int steps = 0; steps < 200; ++steps) {
+        if (focusable.contains(w->objectName()) && !order.contains(w->objectName()))
+            order << w->objectName();
         w = w->nextInFocusChain();
-    QCOMPARE(w, web);
-    w = web;
-    int back = 0;
-    while (w != text1 && ++back < 200)
-        w = w->nextInFocusChain();
-    QVERIFY(steps < back);
+        if (w == first)
+            break;
+    }
+    QCOMPARE(order, (QStringList{"Label1", "Label6", "Label2", "Label3", "Label5", "Text1",
+                                 "WebBrowser1", "Label8"}));
 }
 
 void Form1Layout::startState()

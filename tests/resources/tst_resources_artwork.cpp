@@ -1,5 +1,5 @@
 // Checks the committed artwork as Qt reads it: the icon at each size and as
-// SVG, the Windows icon file and the home page banner.
+// SVG, the Windows icon file and the home page banner at its two densities.
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -35,6 +35,7 @@ private slots:
     void iconIsDrawnForEachSize();
     void iconFileShowsThe32PixelIcon();
     void iconFileHoldsOneBitmapImage();
+    void denseBannerIsTheSamePicture();
 };
 
 void ArtworkTest::decodes_data()
@@ -54,6 +55,8 @@ void ArtworkTest::decodes_data()
                                   << true;
     QTest::newRow("banner") << artworkPath("banner.jpg") << QByteArray("jpeg") << QSize(610, 161)
                             << false;
+    QTest::newRow("banner at twice the density")
+        << artworkPath("banner@2x.jpg") << QByteArray("jpeg") << QSize(1220, 322) << false;
 }
 
 void ArtworkTest::decodes()
@@ -148,6 +151,27 @@ void ArtworkTest::iconFileHoldsOneBitmapImage()
     QCOMPARE(readLittleEndian<qint32>(data, 26), qint32(32));
     QCOMPARE(readLittleEndian<qint32>(data, 30), qint32(64));
     QCOMPARE(readLittleEndian<quint16>(data, 36), quint16(32));
+}
+
+// Brought down to the ordinary size, the dense banner is the ordinary one:
+// the same drawing, not another picture.
+void ArtworkTest::denseBannerIsTheSamePicture()
+{
+    const QImage ordinary = QImage(artworkPath("banner.jpg")).convertToFormat(QImage::Format_RGB32);
+    const QImage reduced =
+        QImage(artworkPath("banner@2x.jpg"))
+            .scaled(ordinary.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    double difference = 0;
+    for (int y = 0; y < ordinary.height(); ++y) {
+        for (int x = 0; x < ordinary.width(); ++x) {
+            const QRgb a = ordinary.pixel(x, y);
+            const QRgb b = reduced.pixel(x, y);
+            difference += std::abs(qGray(a) - qGray(b));
+        }
+    }
+    difference /= double(ordinary.width()) * ordinary.height();
+    QVERIFY2(difference < 6, qPrintable(QString::number(difference)));
 }
 
 QTEST_GUILESS_MAIN(ArtworkTest)

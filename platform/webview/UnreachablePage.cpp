@@ -1,0 +1,91 @@
+#include "UnreachablePage.h"
+
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+
+namespace platform
+{
+namespace
+{
+
+// Chromium's net::ERR_ABORTED: the load was given up for another, or stopped.
+constexpr int Aborted = -3;
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+}
+
+} // namespace
+
+UnreachablePage::UnreachablePage(QWebEnginePage &page, std::chrono::milliseconds deadline)
+    : QObject(&page), m_page(page)
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(deadline);
+    connect(&m_deadline, &QTimer::timeout, this, &UnreachablePage::deadlinePassed);
+    connect(&page, &QWebEnginePage::loadingChanged, this, &UnreachablePage::loadingChanged);
+}
+
+void UnreachablePage::loadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (m_covering) {
+        // The page of our own loading; it fetches nothing.
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            m_covering = false;
+        return;
+    }
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_stoppedAtDeadline = false;
+        if (isWebAddress(info.url())) {
+            m_loading = info.url();
+            m_loadStartedAt = QDateTime::currentDateTimeUtc();
+            m_deadline.start();
+        }
+        return;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_deadline.stop();
+        return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_deadline.stop();
+        if (m_stoppedAtDeadline)
+            cover(m_loading);
+        return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        m_deadline.stop();
+        if (info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+            info.errorCode() != Aborted && isWebAddress(info.url()))
+            cover(info.url());
+        else if (m_stoppedAtDeadline)
+            cover(m_loading);
+        return;
+    }
+}
+
+void UnreachablePage::deadlinePassed()
+{
+    // Once the site's answer has begun to show (the history's current entry
+    // was made after the load started), the page is the site's, however
+    // slowly the rest of it comes.
+    const QWebEngineHistoryItem shown = m_page.history()->currentItem();
+    if (shown.isValid() && shown.lastVisited() >= m_loadStartedAt)
+        return;
+    m_stoppedAtDeadline = true;
+    m_page.triggerAction(QWebEnginePage::Stop);
+}
+
+void UnreachablePage::cover(const QUrl &address)
+{
+    m_stoppedAtDeadline = false;
+    if (m_html.isEmpty())
+        return;
+    QString html = m_html;
+    html.replace(QLatin1String("{{address}}"),
+                 address.toString(QUrl::FullyEncoded).toHtmlEscaped());
+    m_covering = true;
+    m_page.setHtml(html, address);
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+
+class QWebEngineLoadingInfo;
+class QWebEnginePage;
+
+namespace platform
+{
+
+// Puts a page of the program's own in a web page's place when the page
+// cannot be had at all: no network, name not found, connection refused,
+// certificate rejected, or nothing received before the deadline. What a site
+// did send, an HTTP error page included, is its content and is never
+// covered. The page given is shown as it is, with every "{{address}}" in it
+// standing for the address that failed, so that a link can try it again.
+class UnreachablePage : public QObject
+{
+    Q_OBJECT
+
+public:
+    UnreachablePage(QWebEnginePage &page, std::chrono::milliseconds deadline);
+
+    // The HTML shown in place; empty (the default) leaves the engine's own.
+    void setHtml(const QString &html) { m_html = html; }
+    const QString &html() const { return m_html; }
+
+private:
+    void loadingChanged(const QWebEngineLoadingInfo &info);
+    void deadlinePassed();
+    void cover(const QUrl &address);
+
+    QWebEnginePage &m_page;
+    QString m_html;
+    QTimer m_deadline;
+    QUrl m_loading;
+    QDateTime m_loadStartedAt;
+    bool m_stoppedAtDeadline = false;
+    bool m_covering = false;
+};
+
+} // namespace platform

@@ -1,0 +1,156 @@
+// "Jouer", "Site" and the provider link against the real xdg-open and
+// xdg-mime, in a throwaway XDG folder where a URL recorder is registered as
+// the handler of the schemes, or not: what reached the desktop, whether the
+// window stayed, and what the player was told.
+
+#include "AppConfig.h"
+#include "Application.h"
+#include "FormFixture.h"
+#include "SchemeHandler.h"
+
+#include <ThrowawayDesktop.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QtTest>
+
+namespace
+{
+
+QString playUrl()
+{
+    return QString::fromUtf8(app::PlayURL);
+}
+
+// The warning the click left over the window, if any.
+QMessageBox *warning(const Form1 &form)
+{
+    const auto boxes = form.findChildren<QMessageBox *>();
+    return boxes.isEmpty() ? nullptr : boxes.constFirst();
+}
+
+} // namespace
+
+class PlayAndLinks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void playWithoutSteamKeepsTheWindowAndSaysSo();
+    void playWithSteamHandsOverAndCloses();
+    void linksWithoutBrowserNameTheAddress_data();
+    void linksWithoutBrowserNameTheAddress();
+    void linksWithBrowserHandOverAndStay_data();
+    void linksWithBrowserHandOverAndStay();
+
+private:
+    std::unique_ptr<testsupport::ThrowawayDesktop> desktop;
+    std::unique_ptr<Form1> form;
+};
+
+void PlayAndLinks::init()
+{
+    desktop = std::make_unique<testsupport::ThrowawayDesktop>();
+    QVERIFY(desktop->isValid());
+    form = std::make_unique<Form1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void PlayAndLinks::cleanup()
+{
+    form.reset();
+    desktop.reset();
+}
+
+void PlayAndLinks::playWithoutSteamKeepsTheWindowAndSaysSo()
+{
+    QVERIFY(desktop->registerRecorder({QStringLiteral("https")}));
+    clickLabel(*form, "Label3");
+    QTRY_VERIFY(warning(*form));
+    QMessageBox *box = warning(*form);
+    QVERIFY(box->isVisible());
+    QVERIFY(box->text().contains(QStringLiteral("Le jeu n'a pas pu être lancé")));
+    QVERIFY(box->text().contains(QStringLiteral("Steam doit être installé")));
+    QVERIFY(form->isVisible());
+    QVERIFY(frame(*form, "Frame1")->isVisible());
+    QVERIFY(desktop->received().isEmpty());
+
+    // Closed, the box leaves the window as it was, ready for another try.
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!warning(*form));
+    QVERIFY(form->isVisible());
+}
+
+void PlayAndLinks::playWithSteamHandsOverAndCloses()
+{
+    QVERIFY(desktop->registerRecorder({QStringLiteral("steam")}));
+    clickLabel(*form, "Label3");
+    QVERIFY(!form->isVisible());
+    QVERIFY(!warning(*form));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->received(), QStringList{playUrl()}, 10000);
+}
+
+void PlayAndLinks::linksWithoutBrowserNameTheAddress_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("Site") << "Label1"
+                          << "Label5" << QString::fromUtf8(app::CommunitySiteURL);
+    QTest::newRow("provider") << "Label6"
+                              << "Label8" << QString::fromUtf8(app::HostingProviderURL);
+}
+
+void PlayAndLinks::linksWithoutBrowserNameTheAddress()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, link);
+    QFETCH(QString, address);
+
+    QVERIFY(desktop->registerRecorder({QStringLiteral("steam")}));
+    if (platform::hasHandlerFor(QStringLiteral("https")))
+        QSKIP("a web browser is installed where xdg-open falls back to it");
+    clickLabel(*form, qPrintable(tab));
+    clickLabel(*form, qPrintable(link));
+    QTRY_VERIFY(warning(*form));
+    QMessageBox *box = warning(*form);
+    // The address stands on a line of its own, to be selected and copied.
+    QVERIFY(box->text().split(QLatin1Char('\n')).contains(address));
+    QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QVERIFY(form->isVisible());
+    QVERIFY(desktop->received().isEmpty());
+}
+
+void PlayAndLinks::linksWithBrowserHandOverAndStay_data()
+{
+    linksWithoutBrowserNameTheAddress_data();
+}
+
+void PlayAndLinks::linksWithBrowserHandOverAndStay()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, link);
+    QFETCH(QString, address);
+
+    QVERIFY(desktop->registerRecorder({QStringLiteral("https")}));
+    clickLabel(*form, qPrintable(tab));
+    clickLabel(*form, qPrintable(link));
+    clickLabel(*form, qPrintable(link));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->received(), (QStringList{address, address}), 10000);
+    QVERIFY(!warning(*form));
+    QVERIFY(form->isVisible());
+}
+
+// The launcher's own application object, so fonts resolve as they do for users.
+int main(int argc, char *argv[])
+{
+    platform::Application application(argc, argv);
+    PlayAndLinks test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_play_and_links.moc"

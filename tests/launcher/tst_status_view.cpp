@@ -1,0 +1,81 @@
+// The status page's view in the window when the status page cannot be
+// reached: the launcher's own page, in French and in its colours, with a
+// link that tries the same address again.
+
+#include "Application.h"
+#include "FormFixture.h"
+#include "SilentWebView.h"
+
+#include <LocalSite.h>
+#include <NetworkFaults.h>
+#include <PageScript.h>
+#include <TemporaryCa.h>
+
+#include <QtTest>
+
+using testsupport::bodyText;
+using testsupport::evaluate;
+
+class StatusView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unreachableStatusPageIsToldInFrench_data();
+    void unreachableStatusPageIsToldInFrench();
+};
+
+void StatusView::unreachableStatusPageIsToldInFrench_data()
+{
+    QTest::addColumn<bool>("certificateFault");
+    QTest::newRow("connection refused") << false;
+    QTest::newRow("certificate rejected") << true;
+}
+
+void StatusView::unreachableStatusPageIsToldInFrench()
+{
+    QFETCH(bool, certificateFault);
+    testsupport::RefusingPort refusing;
+    testsupport::TemporaryCa unknownCa;
+    testsupport::LocalSite untrusted(&unknownCa);
+    QVERIFY(untrusted.start());
+    const QString url =
+        certificateFault ? untrusted.url(QStringLiteral("/status.html"))
+                         : QStringLiteral("https://127.0.0.1:%1/status.html").arg(refusing.port());
+
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    clickLabel(form, "Label6");
+    auto *view = control<platform::SilentWebView>(form, "WebBrowser1");
+    view->setUrl(QUrl(url));
+
+    QWebEnginePage &page = *view->page();
+    QTRY_VERIFY_WITH_TIMEOUT(bodyText(page).contains(QStringLiteral(
+                                 "Le status du serveur n'est pas disponible pour le moment.")),
+                             30000);
+    QCOMPARE(evaluate(page, QStringLiteral("document.documentElement.lang")).toString(),
+             QStringLiteral("fr"));
+    QCOMPARE(evaluate(page, QStringLiteral("getComputedStyle(document.body).backgroundColor"))
+                 .toString(),
+             QStringLiteral("rgb(64, 64, 64)"));
+    QCOMPARE(evaluate(page, QStringLiteral("document.getElementById('reessayer').textContent"))
+                 .toString(),
+             QStringLiteral("Réessayer"));
+    QCOMPARE(evaluate(page, QStringLiteral("document.getElementById('reessayer').href")).toString(),
+             url);
+    // Built in: it asks for nothing from anywhere, not even an icon.
+    QCOMPARE(
+        evaluate(page, QStringLiteral("performance.getEntriesByType('resource').length")).toInt(),
+        0);
+}
+
+// The launcher's own application object, so the web engine speaks French.
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    platform::Application application(argc, argv);
+    StatusView test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_status_view.moc"

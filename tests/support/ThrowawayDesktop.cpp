@@ -1,0 +1,84 @@
+#include "ThrowawayDesktop.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testsupport
+{
+namespace
+{
+
+bool write(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(content) == content.size();
+}
+
+constexpr char EntryName[] = "url-recorder.desktop";
+
+} // namespace
+
+// xdg-mime splits its folder lists at blanks, so the folder's name has none
+// (a temporary folder is otherwise named after the application).
+ThrowawayDesktop::ThrowawayDesktop()
+    : home_(QDir::tempPath() + QStringLiteral("/throwaway-desktop-XXXXXX"))
+{
+    const QDir home(home_.path());
+    valid_ =
+        home_.isValid() && home.mkpath(QStringLiteral("data/applications")) &&
+        home.mkpath(QStringLiteral("config")) && home.mkpath(QStringLiteral("system-data")) &&
+        home.mkpath(QStringLiteral("system-config")) &&
+        write(recorder(), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" +
+                              QFile::encodeName(home.filePath(QStringLiteral("received"))) +
+                              "\"\n") &&
+        QFile::setPermissions(recorder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto path = [&](const char *name) {
+        return QFile::encodeName(home.filePath(QString::fromLatin1(name)));
+    };
+    set("XDG_DATA_HOME", path("data"));
+    set("XDG_CONFIG_HOME", path("config"));
+    set("XDG_DATA_DIRS", path("system-data"));
+    set("XDG_CONFIG_DIRS", path("system-config"));
+    // xdg-open's own generic rules, not a desktop's opener; they look up
+    // scheme handlers only when a display is named, and never connect to it.
+    set("XDG_CURRENT_DESKTOP", QByteArray("X-Generic"));
+    set("DESKTOP_SESSION", std::nullopt);
+    set("BROWSER", std::nullopt);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        set("DISPLAY", QByteArray(":0"));
+}
+
+bool ThrowawayDesktop::registerRecorder(const QStringList &schemes, bool entryInstalled)
+{
+    const QDir home(home_.path());
+    QByteArray mimeTypes;
+    QByteArray defaults = "[Default Applications]\n";
+    for (const QString &scheme : schemes) {
+        mimeTypes += "x-scheme-handler/" + scheme.toLatin1() + ';';
+        defaults += "x-scheme-handler/" + scheme.toLatin1() + '=' + EntryName + '\n';
+    }
+    const QString entry = home.filePath(QStringLiteral("data/applications/")) + EntryName;
+    QFile::remove(entry);
+    if (entryInstalled &&
+        !write(entry, "[Desktop Entry]\nType=Application\nName=URL recorder\nNoDisplay=true\n"
+                      "Exec=" +
+                          QFile::encodeName(recorder()) + " %u\nMimeType=" + mimeTypes + '\n'))
+        return false;
+    return write(home.filePath(QStringLiteral("config/mimeapps.list")), defaults);
+}
+
+QStringList ThrowawayDesktop::received() const
+{
+    QFile file(QDir(home_.path()).filePath(QStringLiteral("received")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void ThrowawayDesktop::set(const char *name, const std::optional<QByteArray> &value)
+{
+    environment_.push_back(std::make_unique<ScopedEnvironment>(name, value));
+}
+
+} // namespace testsupport
