@@ -27,6 +27,9 @@ QString engineModulePath()
 
 DeferredWebView::DeferredWebView(QWidget *parent) : QWidget(parent)
 {
+    // The status page's place in the form's tab order, between the tabs and
+    // the provider's link.
+    setFocusPolicy(Qt::TabFocus);
     watchWindow();
 }
 

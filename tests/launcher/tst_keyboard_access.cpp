@@ -4,7 +4,6 @@
 
 #include "Application.h"
 #include "FormFixture.h"
-#include "SilentWebView.h"
 #include "TabColours.h"
 
 #include <ThrowawayDesktop.h>
@@ -109,12 +108,6 @@ void KeyboardAccess::tabGoesThroughTabsThenTheShownPage()
 {
     QFETCH(QString, tab);
     QFETCH(QStringList, order);
-    // A page in the web view, so that it has something to focus; its
-    // content, without links, hands the focus back to the window.
-    auto *view = control<platform::SilentWebView>(*form, "WebBrowser1");
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    view->setHtml(QStringLiteral("<p>Status</p>"));
-    QVERIFY(loaded.wait(30000));
     clickLabel(*form, qPrintable(tab));
     QCOMPARE(focusedControl(*form), QStringLiteral("Label1"));
     QStringList visited;

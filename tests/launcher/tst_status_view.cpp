@@ -4,13 +4,14 @@
 
 #include "Application.h"
 #include "FormFixture.h"
-#include "SilentWebView.h"
+#include "DeferredWebView.h"
 
 #include <LocalSite.h>
 #include <NetworkFaults.h>
 #include <PageScript.h>
 #include <TemporaryCa.h>
 
+#include <QWebEngineView>
 #include <QtTest>
 
 using testsupport::bodyText;
@@ -47,13 +48,19 @@ void StatusView::unreachableStatusPageIsToldInFrench()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickLabel(form, "Label6");
-    auto *view = control<platform::SilentWebView>(form, "WebBrowser1");
-    view->setUrl(QUrl(url));
+    auto *deferred = control<platform::DeferredWebView>(form, "WebBrowser1");
+    deferred->setUrl(QUrl(url));
+    QTRY_VERIFY_WITH_TIMEOUT(deferred->view(), 30000);
+    auto *view = qobject_cast<QWebEngineView *>(deferred->view());
+    QVERIFY(view);
+    // The launcher's own page is a page that loaded: it takes the place.
+    QSignalSpy shown(deferred, &platform::DeferredWebView::pageShown);
 
     QWebEnginePage &page = *view->page();
     QTRY_VERIFY_WITH_TIMEOUT(bodyText(page).contains(QStringLiteral(
                                  "Le status du serveur n'est pas disponible pour le moment.")),
                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 10000);
     QCOMPARE(evaluate(page, QStringLiteral("document.documentElement.lang")).toString(),
              QStringLiteral("fr"));
     QCOMPARE(evaluate(page, QStringLiteral("getComputedStyle(document.body).backgroundColor"))

@@ -1,16 +1,17 @@
 // The status page's view against real pages served over HTTPS and HTTP on
 // 127.0.0.1, clicked with real mouse events: what reaches the desktop (the
-// addresses QDesktopServices is asked to open), where the view may go, and
+// addresses handed to the desktop, received by a URL recorder), where the view may go, and
 // the dialogs it declines.
 
 #include <SilentWebView.h>
 
 #include <LocalSite.h>
 #include <TemporaryCa.h>
+#include <ThrowawayDesktop.h>
 
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QSignalSpy>
+
 #include <QtTest>
 
 #include <atomic>
@@ -22,29 +23,18 @@ using namespace testsupport;
 namespace
 {
 
-// Every scheme a page tries in these tests goes to the recorder instead of
-// to the desktop's own handlers.
-const char *const Schemes[] = {"http", "https", "steam", "mailto", "smb", "tel"};
+// Every scheme a page tries in these tests goes to a URL recorder, through
+// the real xdg-open, instead of to the desktop's own handlers.
+const QStringList Schemes{"http", "https", "steam", "mailto", "smb", "tel"};
 
-class DesktopRecorder : public QObject
+class DesktopRecorder
 {
-    Q_OBJECT
-
 public:
-    DesktopRecorder()
-    {
-        for (const char *scheme : Schemes)
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "record");
-    }
-    ~DesktopRecorder() override
-    {
-        for (const char *scheme : Schemes)
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QStringList received;
+    DesktopRecorder() { QVERIFY(desktop_.isValid() && desktop_.registerRecorder(Schemes)); }
+    QStringList received() const { return desktop_.received(); }
 
-public slots:
-    void record(const QUrl &address) { received << address.toString(); }
+private:
+    ThrowawayDesktop desktop_;
 };
 
 // The warnings printed while it lives, still passed on to the test log.
@@ -232,7 +222,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("done"), 20000);
         // Whatever was still on its way has had time to arrive.
         QTest::qWait(1000);
-        QCOMPARE(desktop.received, QStringList());
+        QCOMPARE(desktop.received(), QStringList());
         QVERIFY(view->url().toString().startsWith(QLatin1String("https:")));
     }
 
@@ -269,9 +259,9 @@ private slots:
             click(*view);
             QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("clicked %1").arg(i), 20000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(desktop.received.size(), received.size(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.received().size(), received.size(), 20000);
         QTest::qWait(1000);
-        QCOMPARE(desktop.received, received);
+        QCOMPARE(desktop.received(), received);
     }
 
     // Once on HTTPS the view never loads a plain-HTTP page, however it is
