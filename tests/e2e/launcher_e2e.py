@@ -631,17 +631,17 @@ class LauncherEndToEnd(unittest.TestCase):
         self.assertFalse(launcher.cache_file().exists())
 
     def test_feed_over_the_bound_neither_blinks_nor_touches_the_cache(self):
-        launcher = self.check_no_news_keeps_cache(
+        launcher = self.check_no_news_shows_the_kept_news(
             DemoSite(self.workdir, feed_size=NEWS_BOUND + 1))
         self.assertTrue(any("larger than" in line for line in launcher.stderr_lines()))
 
     def test_coded_feed_neither_blinks_nor_touches_the_cache(self):
-        launcher = self.check_no_news_keeps_cache(
+        launcher = self.check_no_news_shows_the_kept_news(
             DemoSite(self.workdir, NEWS.encode(), feed_gzip=True))
         self.assertTrue(any("gzip" in line for line in launcher.stderr_lines()))
 
     def test_dripping_feed_window_comes_up_by_the_deadline(self):
-        launcher = self.check_no_news_keeps_cache(
+        launcher = self.check_no_news_shows_the_kept_news(
             DemoSite(self.workdir, NEWS.encode() * 20, feed_drip=True))
         print(f"window shown {launcher.shown_after:.1f} s after start", file=sys.stderr)
         self.assertLess(launcher.shown_after, WINDOW_DEADLINE_SECONDS)

@@ -29,7 +29,7 @@ using namespace testsupport;
 namespace
 {
 
-const QString DesignText = QStringLiteral("Loading..\r\n");
+const QString NoNewsText = QStringLiteral("Les nouvelles n'ont pas pu être chargées.");
 
 // What the sites were asked, in the order the requests arrived.
 class RequestLog
@@ -194,11 +194,13 @@ void Startup::outcomes_data()
     const QStringList both{QStringLiteral("/ TOLVERN Sandbox Launcher"),
                            QStringLiteral("/feed.txt vb wininet")};
 
-    QTest::newRow("probe refused, no cache") << false << 200 << news << QByteArray() << DesignText
+    // Without news the page shows the news kept by the last start, or says
+    // there is none.
+    QTest::newRow("probe refused, no cache") << false << 200 << news << QByteArray() << NoNewsText
                                              << QString() << false << QByteArray() << QStringList();
     QTest::newRow("probe refused, cache kept")
-        << false << 200 << news << QByteArray("old\r\n") << DesignText << QString() << false
-        << QByteArray("old\r\n") << QStringList();
+        << false << 200 << news << QByteArray("old\r\n") << QStringLiteral("old")
+        << QStringLiteral("old") << false << QByteArray("old\r\n") << QStringList();
     QTest::newRow("news fetched, no cache")
         << true << 200 << news << QByteArray() << newsText << QString() << true << news + "\r\n"
         << both;
@@ -209,8 +211,8 @@ void Startup::outcomes_data()
                                   << QStringLiteral("old") << true << news + "\r\n"
                                   << both;
     QTest::newRow("feed answers 404, cache kept")
-        << true << 404 << QByteArray("Not found") << QByteArray("old\r\n") << DesignText
-        << QString() << false << QByteArray("old\r\n") << both;
+        << true << 404 << QByteArray("Not found") << QByteArray("old\r\n") << QStringLiteral("old")
+        << QStringLiteral("old") << false << QByteArray("old\r\n") << both;
 }
 
 void Startup::outcomes()
