@@ -16,8 +16,7 @@ namespace
 // the hand-over started.
 bool handedOver(const QString &address)
 {
-    return platform::hasHandlerFor(platform::schemeOf(address)) &&
-           platform::openAddress(address);
+    return platform::hasHandlerFor(platform::schemeOf(address)) && platform::openAddress(address);
 }
 
 void openInBrowser(QWidget &window, const char *utf8Address)

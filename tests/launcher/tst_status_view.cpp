@@ -3,8 +3,8 @@
 // link that tries the same address again.
 
 #include "Application.h"
-#include "FormFixture.h"
 #include "DeferredWebView.h"
+#include "FormFixture.h"
 
 #include <LocalSite.h>
 #include <NetworkFaults.h>
