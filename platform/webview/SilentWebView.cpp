@@ -6,7 +6,6 @@
 #include "SilentWebPage.h"
 #include "UnreachablePage.h"
 
-#include <QChildEvent>
 #include <QFile>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -41,9 +40,6 @@ SilentWebView::SilentWebView(QWidget *parent, const QString &caFile)
     m_unreachable = new UnreachablePage(*page, ReachDeadline);
     setPage(page);
     setContextMenuPolicy(Qt::NoContextMenu);
-    // A place in the form's tab order, which the page's own widget takes
-    // over once it exists.
-    setFocusPolicy(Qt::TabFocus);
 }
 
 void SilentWebView::setUnreachablePage(const QString &path)
@@ -52,37 +48,6 @@ void SilentWebView::setUnreachablePage(const QString &path)
     QFile file(path);
     m_unreachable->setHtml(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
                                                           : QString());
-}
-
-// The page's own widget, which takes the keyboard for the view, is made only
-// once a page loads, and Qt then moves the view behind the widgets that the
-// form put after it in the tab order. The first of those is noted when the
-// widget comes, and put back after the view once the widget has the focus.
-bool SilentWebView::event(QEvent *event)
-{
-    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
-        // The profile, made before the view's own members, is no widget.
-        const QObject *child = static_cast<QChildEvent *>(event)->child();
-        if (child->isWidgetType())
-            keepTabOrder(event->type(), child);
-    }
-    return QWebEngineView::event(event);
-}
-
-void SilentWebView::keepTabOrder(QEvent::Type type, const QObject *child)
-{
-    if (type == QEvent::ChildAdded && !focusProxy()) {
-        m_follower = nullptr;
-        for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-            if (!isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) {
-                m_follower = w;
-                break;
-            }
-        }
-    } else if (type == QEvent::ChildPolished && child == focusProxy() && m_follower) {
-        QWidget::setTabOrder(this, m_follower);
-        m_follower = nullptr;
-    }
 }
 
 SilentWebView::~SilentWebView()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QEvent>
-#include <QPointer>
 #include <QWebEngineView>
 
 class QWebEngineProfile;
@@ -15,10 +13,10 @@ class UnreachablePage;
 // The embedded HTML view. It keeps nothing between starts (its own
 // off-the-record profile), never shows a dialog, and hands an address its
 // page opens in a new window to the user's browser only in answer to the
-// player's click (SilentWebPage says what else it refuses). Its pages are asked for in
-// French. When a page cannot be reached at all, the view shows the page of
-// the program's own named by unreachablePage (a resource or file path), if
-// any.
+// player's click (SilentWebPage says what else it refuses). Its pages are
+// asked for in French. When a page cannot be reached at all, the view shows
+// the page of the program's own named by unreachablePage (a resource or file
+// path), if any.
 class SilentWebView : public QWebEngineView
 {
     Q_OBJECT
@@ -35,17 +33,11 @@ public:
     QString unreachablePage() const { return m_unreachablePath; }
     void setUnreachablePage(const QString &path);
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
-    void keepTabOrder(QEvent::Type type, const QObject *child);
-
     QWebEngineProfile *m_profile;
     PlayerClicks *m_clicks;
     UnreachablePage *m_unreachable;
     QString m_unreachablePath;
-    QPointer<QWidget> m_follower;
 };
 
 } // namespace platform
