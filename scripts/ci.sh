@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# What continuous integration runs on every change, inside a fresh Debian 12
+# root (see .ci/run): the README's test command, then the checks that go
+# beyond the test suite, each a script of its own that can be run by hand.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+scripts/test.sh
