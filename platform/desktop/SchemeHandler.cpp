@@ -100,7 +100,8 @@ bool handledBy(const QString &desktopEntry, const QString &scheme)
 void checkHandlerFor(const QString &scheme, QObject *context, std::function<void(bool)> answer)
 {
     if (scheme.isEmpty()) {
-        QMetaObject::invokeMethod(context, [answer] { answer(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [answer] { answer(false); }, Qt::QueuedConnection);
         return;
     }
     // The process belongs to the context: gone with it, it calls nothing.
@@ -126,7 +127,7 @@ void checkHandlerFor(const QString &scheme, QObject *context, std::function<void
     QObject::connect(limit, &QTimer::timeout, xdgMime, [xdgMime] { xdgMime->kill(); });
     limit->start(XdgMimeMilliseconds);
     xdgMime->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                               QStringLiteral("x-scheme-handler/") + scheme});
+                                                QStringLiteral("x-scheme-handler/") + scheme});
 }
 
 #else
@@ -142,8 +143,8 @@ void checkHandlerFor(const QString &scheme, QObject *context, std::function<void
         handled = key.contains(QStringLiteral("URL Protocol"));
     }
 #endif
-    QMetaObject::invokeMethod(context, [answer, handled] { answer(handled); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [answer, handled] { answer(handled); }, Qt::QueuedConnection);
 }
 
 #endif

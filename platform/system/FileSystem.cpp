@@ -74,8 +74,7 @@ void ReplaceLinkWithFolder(const QString &path)
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(ToNativePath(path), error))) {
         std::filesystem::remove(ToNativePath(path), error);
         if (error)
-            throw Failure("Cannot replace", path,
-                          QString::fromLocal8Bit(error.message().c_str()));
+            throw Failure("Cannot replace", path, QString::fromLocal8Bit(error.message().c_str()));
     }
     if (!EntryExists(path))
         CreateFolderWithParents(path);

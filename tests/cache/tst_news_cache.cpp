@@ -266,11 +266,15 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("readBack"); // what a read finds there first
-        QTest::newRow("link to a file") << "link to a file" << "theirs";
-        QTest::newRow("link to nothing") << "dangling link" << "<not read>";
-        QTest::newRow("link to a folder") << "link to a folder" << "<not read>";
+        QTest::newRow("link to a file") << "link to a file"
+                                        << "theirs";
+        QTest::newRow("link to nothing") << "dangling link"
+                                         << "<not read>";
+        QTest::newRow("link to a folder") << "link to a folder"
+                                          << "<not read>";
 #ifdef Q_OS_UNIX
-        QTest::newRow("named pipe") << "pipe" << "<not read>";
+        QTest::newRow("named pipe") << "pipe"
+                                    << "<not read>";
 #endif
     }
 

@@ -110,9 +110,10 @@ void PlayAndLinks::windowIsServedWhileTheDesktopIsAsked()
     QVERIFY(!xdgMime.isEmpty());
     QFile slow(bin.filePath(QStringLiteral("xdg-mime")));
     QVERIFY(slow.open(QIODevice::WriteOnly));
-    slow.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\nexec '%2' \"$@\"\n")
-                   .arg(gate, xdgMime)
-                   .toUtf8());
+    slow.write(
+        QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\nexec '%2' \"$@\"\n")
+            .arg(gate, xdgMime)
+            .toUtf8());
     slow.close();
     QVERIFY(slow.setPermissions(slow.permissions() | QFileDevice::ExeOwner));
     const testsupport::ScopedEnvironment path(

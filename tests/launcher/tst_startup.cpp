@@ -276,7 +276,7 @@ void Startup::pendingEventsAreServedWhileTheNetworkWorks()
 
 void Startup::deadlineFromTheProcessStart_data()
 {
-    QTest::addColumn<qint64>("processAgeAtMain"); // ms
+    QTest::addColumn<qint64>("processAgeAtMain");  // ms
     QTest::addColumn<qint64>("deadlineAfterMain"); // ms
 
     // The window's promise: up within 15 s of the start, the network work
@@ -340,7 +340,8 @@ void Startup::networkWorkEndsByTheDeadline()
     QVERIFY(std::chrono::steady_clock::now() < deadline + std::chrono::seconds(1));
     QCOMPARE(outcome.probeAnswered, !probeStalls);
     QVERIFY(!outcome.news.succeeded);
-    const QString said = probeStalls ? outcome.notes.join(QLatin1Char('\n')) : outcome.news.errorText;
+    const QString said =
+        probeStalls ? outcome.notes.join(QLatin1Char('\n')) : outcome.news.errorText;
     QVERIFY2(said.contains(QStringLiteral("timed out")), qPrintable(said));
     QVERIFY(stalling.connections() > 0);
 }

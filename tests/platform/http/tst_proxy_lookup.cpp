@@ -55,7 +55,8 @@ private slots:
         });
         const auto answer = lookup.answerBy(Clock::now() + 10s);
         QVERIFY(answer);
-        QCOMPARE(QString::fromStdString(answer->address), QStringLiteral("http://proxy.test:3128/probe"));
+        QCOMPARE(QString::fromStdString(answer->address),
+                 QStringLiteral("http://proxy.test:3128/probe"));
         QTRY_VERIFY(!lookup.running());
     }
 
@@ -82,9 +83,10 @@ private slots:
 
     void questionThatThrowsGivesNoAnswer()
     {
-        const platform::ProxyLookup lookup("http://probe.test/", [](const std::string &) -> platform::ProxySetting {
-            throw std::runtime_error("no settings");
-        });
+        const platform::ProxyLookup lookup("http://probe.test/",
+                                           [](const std::string &) -> platform::ProxySetting {
+                                               throw std::runtime_error("no settings");
+                                           });
         QVERIFY(!lookup.answerBy(Clock::now() + 10s));
         QVERIFY(!lookup.running());
     }
