@@ -255,7 +255,12 @@ class HostileNetwork(unittest.TestCase):
     def run_until_closed(self, launcher, check, started_late_by=0.0):
         """Starts the launcher, checks the window is up in time and what it
         shows, then closes the window: the launcher must end at once."""
-        with launcher:
+        try:
+            launcher.start()
+        except AssertionError:
+            print(f"standard error of the launcher:\n{launcher.standard_error()}", file=sys.stderr)
+            raise
+        try:
             shown = launcher.shown_after - started_late_by
             print(f"window shown {shown:.1f} s after the launcher's start", file=sys.stderr)
             self.assertLess(shown, WINDOW_DEADLINE)
@@ -271,6 +276,8 @@ class HostileNetwork(unittest.TestCase):
             print(f"launcher ended {ended:.2f} s after its window was closed", file=sys.stderr)
             self.assertEqual(status, 0)
             self.assertLess(ended, EXIT_SECONDS)
+        finally:
+            launcher.stop()
         return launcher
 
     def shows_no_news(self, launcher):
