@@ -10,8 +10,8 @@ nsswitch.conf of the case's own, name servers on loopback that answer or
 swallow queries, and the site's certificate authority made at test time in
 place of the authorities the launcher trusts. The site is the demo site
 (scripts/demo-site/demo_site.py) on the ports of the build's addresses. The
-window is looked at under the X display of $DISPLAY with the helpers of
-launcher_e2e.py. Every wait is bounded.
+window is looked at with the helpers of launcher_e2e.py, on a virtual display
+(Xvfb) of the namespace's own. Every wait is bounded.
 
 Usage: hostile_network_e2e.py LAUNCHER COMMUNITY_HOST PROBE_URL CA_FILE
        [unittest arguments]
@@ -373,10 +373,38 @@ class HostileNetwork(unittest.TestCase):
         self.check_link_is_replaced(link_folder=True)
 
 
+class VirtualDisplay:
+    """An X server of this namespace's own: clients reach it through the
+    namespace's abstract socket, whatever other servers of the same display
+    number do with the shared /tmp/.X11-unix."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1200x24", "-noreset",
+             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            self.process.kill()
+            raise RuntimeError("Xvfb did not start")
+        os.environ["DISPLAY"] = f":{number.strip().decode()}"
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
 def main():
-    if not os.environ.get("DISPLAY"):
-        print("skipped: no X display", file=sys.stderr)
-        return SKIPPED
     if is_address(COMMUNITY_NAME) or is_address(PROBE_NAME):
         print("skipped: the build's addresses are not host names", file=sys.stderr)
         return SKIPPED
@@ -385,7 +413,8 @@ def main():
         print(f"skipped: {why_not}", file=sys.stderr)
         return SKIPPED
     try:
-        result = unittest.main(verbosity=2, exit=False).result
+        with VirtualDisplay():
+            result = unittest.main(verbosity=2, exit=False).result
     finally:
         unmount_all()
     if result.skipped and not (result.failures or result.errors):
