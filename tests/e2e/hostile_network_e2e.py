@@ -84,6 +84,9 @@ libc = ctypes.CDLL(None, use_errno=True)
 libc.mount.argtypes = [ctypes.c_char_p] * 3 + [ctypes.c_ulong, ctypes.c_void_p]
 libc.umount2.argtypes = [ctypes.c_char_p, ctypes.c_int]
 mounted = []
+# Files made only to have something to mount over (a minimal root may lack
+# /etc/hosts, say), removed again at the end.
+placeholders = []
 
 
 def enter_namespaces():
@@ -105,6 +108,9 @@ def enter_namespaces():
 
 def bind_file(source, target):
     """Puts the file source in the place of target, in this namespace only."""
+    if not os.path.lexists(target):
+        pathlib.Path(target).touch()
+        placeholders.append(str(target))
     if libc.mount(str(source).encode(), str(target).encode(), None, MS_BIND, None) != 0:
         raise OSError(ctypes.get_errno(), f"cannot bind {source} over {target}")
     mounted.append(str(target))
@@ -113,6 +119,8 @@ def bind_file(source, target):
 def unmount_all():
     while mounted:
         libc.umount2(mounted.pop().encode(), MNT_DETACH)
+    while placeholders:
+        os.unlink(placeholders.pop())
 
 
 # Name servers on loopback.
