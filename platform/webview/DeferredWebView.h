@@ -33,6 +33,9 @@ public:
 
     QString unreachablePage() const { return unreachablePage_; }
     void setUnreachablePage(const QString &path);
+    // HTML of the program's own that the unreachable page shows in its
+    // place for "{{details}}", brought up to date while it shows.
+    void setUnreachableDetails(const QString &html);
 
     // The engine's view (a SilentWebView) once it has been made, else null.
     QWidget *view() const { return view_; }
@@ -60,6 +63,7 @@ private:
 
     QUrl url_;
     QString unreachablePage_;
+    QString unreachableDetails_;
     QPointer<QWidget> watchedWindow_;
     bool windowPainted_ = false;
     Engine engine_ = Engine::NotStarted;
