@@ -27,8 +27,7 @@ void ServerQuery::start()
     m_peer = new platform::UdpPeer(m_address, m_port, MaxDatagramBytes, this);
     connect(m_peer, &platform::UdpPeer::received, this, &ServerQuery::received);
     connect(m_peer, &platform::UdpPeer::foreignDropped, this, &ServerQuery::counted);
-    connect(m_peer, &platform::UdpPeer::failed, this,
-            [this] { finish(QueryError::Network); });
+    connect(m_peer, &platform::UdpPeer::failed, this, [this] { finish(QueryError::Network); });
     m_deadline.start();
     send(m_exchange.start());
 }

@@ -35,8 +35,8 @@ class Reader
 public:
     explicit Reader(QByteArrayView bytes) : m_bytes(bytes) {}
 
-    bool failed() const { return m_error.has_value(); }
-    QueryError error() const { return *m_error; }
+    bool failed() const { return m_failed; }
+    QueryError error() const { return m_error; }
     bool atEnd() const { return m_offset >= m_bytes.size(); }
 
     quint8 u8() { return quint8(unsigned_(1)); }
@@ -59,7 +59,7 @@ public:
         const QByteArrayView rest = m_bytes.sliced(m_offset);
         const qsizetype end = rest.indexOf('\0');
         if (end < 0) {
-            m_error = QueryError::Unterminated;
+            fail(QueryError::Unterminated);
             return {};
         }
         m_offset += end + 1;
@@ -74,7 +74,7 @@ private:
         if (failed())
             return 0;
         if (m_bytes.size() - m_offset < size) {
-            m_error = QueryError::Truncated;
+            fail(QueryError::Truncated);
             return 0;
         }
         quint64 value = 0;
@@ -84,9 +84,16 @@ private:
         return value;
     }
 
+    void fail(QueryError error)
+    {
+        m_failed = true;
+        m_error = error;
+    }
+
     QByteArrayView m_bytes;
     qsizetype m_offset = 0;
-    std::optional<QueryError> m_error;
+    bool m_failed = false;
+    QueryError m_error = QueryError::Truncated;
 };
 
 void appendU32(QByteArray &bytes, quint32 value)

@@ -1,5 +1,7 @@
 #include "ServerStatusText.h"
 
+#include <QList>
+
 #include <cmath>
 
 namespace serverquery
@@ -20,8 +22,8 @@ QString count(int value, const char *singular, const char *plural)
 QString displayText(const QString &fromServer, int maxChars)
 {
     // Counted in code points, so that no pair of surrogates is cut in two.
-    QList<char32_t> shown;
-    for (const char32_t c : fromServer.toUcs4()) {
+    QList<uint> shown;
+    for (const uint c : fromServer.toUcs4()) {
         const QChar::Category category = QChar::category(c);
         if (category == QChar::Other_Control || category == QChar::Other_Format)
             continue;
@@ -31,7 +33,8 @@ QString displayText(const QString &fromServer, int maxChars)
         }
         shown.push_back(c);
     }
-    return QString::fromUcs4(shown.constData(), shown.size()).trimmed();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(shown.constData()), shown.size())
+        .trimmed();
 }
 
 QString statusLine(const QueryOutcome &outcome)
@@ -45,7 +48,8 @@ QString statusLine(const QueryOutcome &outcome)
                           .arg(info.maxPlayers)
                           .arg(count(info.players, "joueur", "joueurs"));
     if (info.bots > 0)
-        players += QStringLiteral(" (dont %1 %2)").arg(info.bots).arg(count(info.bots, "bot", "bots"));
+        players +=
+            QStringLiteral(" (dont %1 %2)").arg(info.bots).arg(count(info.bots, "bot", "bots"));
     QString line = QStringLiteral("En ligne") + Separator + players;
     const QString map = displayText(info.map);
     if (!map.isEmpty())
@@ -86,13 +90,14 @@ QString statusHtml(const std::optional<QueryOutcome> &outcome)
 {
     if (!outcome)
         return {};
-    QString html = QStringLiteral("<p class=\"server-line\">%1</p>")
-                       .arg(statusLine(*outcome).toHtmlEscaped());
+    QString html =
+        QStringLiteral("<p class=\"server-line\">%1</p>").arg(statusLine(*outcome).toHtmlEscaped());
     const auto *status = std::get_if<ServerStatus>(&*outcome);
     if (!status || !status->players)
         return html;
     if (status->players->empty())
-        return html + QStringLiteral("<p class=\"players-none\">Personne ne joue en ce moment.</p>");
+        return html +
+               QStringLiteral("<p class=\"players-none\">Personne ne joue en ce moment.</p>");
     html += QStringLiteral("<table class=\"players\"><thead><tr><th>Joueur</th><th>Score</th>"
                            "<th>Temps</th></tr></thead><tbody>");
     for (const PlayerRow &row : playerRows(*status->players))

@@ -16,6 +16,8 @@ UdpPeer::UdpPeer(const QHostAddress &address, quint16 port, qsizetype maxDatagra
 
 bool UdpPeer::send(const QByteArray &datagram)
 {
+    if (m_closed)
+        return false;
     if (m_socket.state() == QAbstractSocket::UnconnectedState &&
         !m_socket.bind(m_address.protocol() == QAbstractSocket::IPv6Protocol
                            ? QHostAddress(QHostAddress::AnyIPv6)
@@ -27,6 +29,7 @@ bool UdpPeer::send(const QByteArray &datagram)
 
 void UdpPeer::close()
 {
+    m_closed = true;
     m_socket.abort();
 }
 
@@ -34,12 +37,12 @@ void UdpPeer::readPending()
 {
     // A receiver may end the conversation, and delete this, on any datagram.
     const QPointer<UdpPeer> alive(this);
-    while (alive && m_socket.isOpen() && m_socket.hasPendingDatagrams()) {
+    while (alive && !m_closed && m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram(m_maxBytes + 1);
         if (!datagram.isValid())
             return;
-        if (datagram.senderPort() == m_port && datagram.senderAddress().isEqual(
-                                                   m_address, QHostAddress::TolerantConversion))
+        if (datagram.senderPort() == m_port &&
+            datagram.senderAddress().isEqual(m_address, QHostAddress::TolerantConversion))
             emit received(datagram.data());
         else
             emit foreignDropped();

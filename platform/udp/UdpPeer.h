@@ -40,6 +40,7 @@ private:
     QHostAddress m_address;
     quint16 m_port;
     qsizetype m_maxBytes;
+    bool m_closed = false;
 };
 
 } // namespace platform

@@ -4,8 +4,8 @@
 #include <QJsonDocument>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineScript>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 namespace platform
 {

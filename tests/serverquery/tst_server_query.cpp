@@ -33,8 +33,7 @@ enum class Behaviour {
 
 LoopbackGameServer::Handler handlerFor(Behaviour behaviour)
 {
-    const auto honest =
-        LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers());
+    const auto honest = LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers());
     switch (behaviour) {
     case Behaviour::Honest:
     case Behaviour::FromOtherPort:
@@ -54,16 +53,15 @@ LoopbackGameServer::Handler handlerFor(Behaviour behaviour)
         };
     case Behaviour::Malformed:
         return [](const QByteArray &) {
-            return QList<QByteArray>{testsupport::infoReply({}).left(40)};
+            return QList<QByteArray>{testsupport::infoReply({}).left(60)};
         };
     case Behaviour::Unterminated:
         return [](const QByteArray &) {
             return QList<QByteArray>{QByteArray("\xFF\xFF\xFF\xFFI\x11TOLVERN", 13)};
         };
     case Behaviour::ChallengeLoop:
-        return [](const QByteArray &) {
-            return QList<QByteArray>{testsupport::challengeReply(99)};
-        };
+        return
+            [](const QByteArray &) { return QList<QByteArray>{testsupport::challengeReply(99)}; };
     case Behaviour::Oversized:
         return [](const QByteArray &) {
             return QList<QByteArray>{testsupport::infoReply({}) + QByteArray(4000, '\0')};
@@ -108,15 +106,15 @@ void ServerQueryTest::query_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("maxRequests");
 
-    QTest::newRow("honest, with challenges") << Behaviour::Honest << "3 on ile_centrale, 3 listed"
-                                             << 4;
+    QTest::newRow("honest, with challenges")
+        << Behaviour::Honest << "3 on ile_centrale, 3 listed" << 4;
     QTest::newRow("honest, split player list")
         << Behaviour::HonestSplit << "3 on ile_centrale, 3 listed" << 4;
     QTest::newRow("silent") << Behaviour::Silent << "no answer in time" << 1;
-    QTest::newRow("answers from another port") << Behaviour::FromOtherPort << "no answer in time"
-                                               << 1;
-    QTest::newRow("flood from another port") << Behaviour::ForeignFlood << "too many datagrams"
-                                             << 1;
+    QTest::newRow("answers from another port")
+        << Behaviour::FromOtherPort << "no answer in time" << 1;
+    QTest::newRow("flood from another port")
+        << Behaviour::ForeignFlood << "too many datagrams" << 1;
     QTest::newRow("flood of copies") << Behaviour::CopyFlood << "challenge loop" << 2;
     QTest::newRow("truncated") << Behaviour::Malformed << "truncated" << 1;
     QTest::newRow("string without terminator")

@@ -110,12 +110,8 @@ void ServerQueryProtocolTest::infoWithExtraData()
     QCOMPARE(info->gameId, std::optional<quint64>(4000));
 
     // The spectator relay's port and name, alone.
-    const QByteArray spectator = PacketBytes()
-                                     .raw(testsupport::infoBody({}))
-                                     .u8(0x40)
-                                     .u16(27020)
-                                     .str("Relais")
-                                     .bytes();
+    const QByteArray spectator =
+        PacketBytes().raw(testsupport::infoBody({})).u8(0x40).u16(27020).str("Relais").bytes();
     const Reply relayed = decodeReply(single('I', spectator));
     QCOMPARE(std::get<ServerInfo>(relayed).spectatorPort, std::optional<quint16>(27020));
     QCOMPARE(std::get<ServerInfo>(relayed).spectatorName, QStringLiteral("Relais"));
@@ -146,36 +142,50 @@ void ServerQueryProtocolTest::replies_data()
     testsupport::InfoFacts ship;
     ship.appId = 2400; // three bytes of its own before the version
     const QByteArray shipBody = PacketBytes()
-                                    .u8(17).str("Ship").str("map").str("ship").str("The Ship")
-                                    .u16(2400).u8(1).u8(8).u8(0).u8('d').u8('w').u8(0).u8(0)
-                                    .u8(1).u8(2).u8(3).str("1.0")
+                                    .u8(17)
+                                    .str("Ship")
+                                    .str("map")
+                                    .str("ship")
+                                    .str("The Ship")
+                                    .u16(2400)
+                                    .u8(1)
+                                    .u8(8)
+                                    .u8(0)
+                                    .u8('d')
+                                    .u8('w')
+                                    .u8(0)
+                                    .u8(0)
+                                    .u8(1)
+                                    .u8(2)
+                                    .u8(3)
+                                    .str("1.0")
                                     .bytes();
 
     QTest::newRow("info") << info << "info";
     QTest::newRow("info of the game with three more fields") << single('I', shipBody) << "info";
     QTest::newRow("players") << players << "players";
     QTest::newRow("no players") << single('D', QByteArray(1, '\0')) << "players";
-    QTest::newRow("players, then bytes of another game") << players + QByteArray(12, '\x01')
-                                                         << "players";
+    QTest::newRow("players, then bytes of another game")
+        << players + QByteArray(12, '\x01') << "players";
     QTest::newRow("challenge") << testsupport::challengeReply(7) << "challenge";
 
     QTest::newRow("empty") << QByteArray() << "truncated";
     QTest::newRow("header alone") << QByteArray(4, '\xFF') << "truncated";
     QTest::newRow("not the single header") << QByteArray("\xFE\xFF\xFF\xFFI", 5) << "bad header";
     QTest::newRow("kind never asked for") << single('m', info.mid(5)) << "unknown reply";
-    QTest::newRow("info cut in a field") << info.left(info.size() - 3)
-                                         << "string without terminator";
+    QTest::newRow("info cut in a field")
+        << info.left(info.size() - 3) << "string without terminator";
     QTest::newRow("info cut before the counts") << info.left(60) << "truncated";
-    QTest::newRow("info whose name never ends") << single('I', QByteArray("\x11TOLVERN", 8))
-                                                << "string without terminator";
+    QTest::newRow("info whose name never ends")
+        << single('I', QByteArray("\x11TOLVERN", 8)) << "string without terminator";
     QTest::newRow("extra data announced, not sent")
         << single('I', testsupport::infoBody({}) + QByteArray(1, '\x81')) << "truncated";
     QTest::newRow("players cut in a score") << players.left(players.size() - 6) << "truncated";
     QTest::newRow("player count over the list")
         << single('D', QByteArray(1, '\xFF') + testsupport::playersBody({{"Tor", 1, 1}}).mid(1))
         << "truncated";
-    QTest::newRow("player name never ends") << single('D', QByteArray("\x01\x00Tor", 5))
-                                            << "string without terminator";
+    QTest::newRow("player name never ends")
+        << single('D', QByteArray("\x01\x00Tor", 5)) << "string without terminator";
     QTest::newRow("challenge cut") << QByteArray("\xFF\xFF\xFF\xFF\x41\x01\x02", 7) << "truncated";
 }
 
@@ -198,15 +208,15 @@ void ServerQueryProtocolTest::datagrams_data()
                                << "oversized datagram";
     QTest::newRow("three bytes") << QByteArray(3, '\xFF') << "truncated";
     QTest::newRow("other header") << QByteArray("\x01\x02\x03\x04", 4) << "bad header";
-    QTest::newRow("split header cut") << testsupport::splitPart(9, 3, 1, {}).left(10)
-                                      << "truncated";
-    QTest::newRow("compressed split") << testsupport::splitPart(0x80000009, 2, 0, "x")
-                                      << "compressed split reply";
-    QTest::newRow("part beyond its total") << testsupport::splitPart(9, 3, 3, "x")
-                                           << "bad split part";
+    QTest::newRow("split header cut")
+        << testsupport::splitPart(9, 3, 1, {}).left(10) << "truncated";
+    QTest::newRow("compressed split")
+        << testsupport::splitPart(0x80000009, 2, 0, "x") << "compressed split reply";
+    QTest::newRow("part beyond its total")
+        << testsupport::splitPart(9, 3, 3, "x") << "bad split part";
     QTest::newRow("total of zero") << testsupport::splitPart(9, 0, 0, "x") << "bad split part";
-    QTest::newRow("too many parts") << testsupport::splitPart(9, MaxSplitParts + 1, 0, "x")
-                                    << "too many split parts";
+    QTest::newRow("too many parts")
+        << testsupport::splitPart(9, MaxSplitParts + 1, 0, "x") << "too many split parts";
 }
 
 void ServerQueryProtocolTest::datagrams()
@@ -239,8 +249,8 @@ void ServerQueryProtocolTest::splitParts_data()
     QTest::newRow("a part twice") << QList<QByteArray>{inOrder[0], inOrder[0]}
                                   << "duplicate split part";
     QTest::newRow("a part of another reply")
-        << QList<QByteArray>{inOrder[0], testsupport::splitPart(0x43, quint8(inOrder.size()), 1,
-                                                                "x")}
+        << QList<QByteArray>{inOrder[0],
+                             testsupport::splitPart(0x43, quint8(inOrder.size()), 1, "x")}
         << "bad split part";
     QTest::newRow("a part with another total")
         << QList<QByteArray>{inOrder[0], testsupport::splitPart(0x42, 2, 1, "x")}
@@ -291,30 +301,30 @@ void ServerQueryProtocolTest::conversation_data()
     QTest::newRow("extra data flags")
         << QList<QList<QByteArray>>{{testsupport::infoReply(extra)}, {challenge}, {players}}
         << "status with 3 players" << 3;
-    QTest::newRow("split players") << QList<QList<QByteArray>>{{info}, split}
-                                   << "status with 3 players" << 2;
-    QTest::newRow("split facts")
-        << QList<QList<QByteArray>>{testsupport::splitReply(info, 6, 30), {players}}
-        << "status with 3 players" << 2;
+    QTest::newRow("split players")
+        << QList<QList<QByteArray>>{{info}, split} << "status with 3 players" << 2;
+    QTest::newRow("split facts") << QList<QList<QByteArray>>{testsupport::splitReply(info, 6, 30),
+                                                             {players}}
+                                 << "status with 3 players" << 2;
 
-    QTest::newRow("challenge loop") << QList<QList<QByteArray>>{{challenge}, {challenge}}
-                                    << "challenge loop" << 2;
-    QTest::newRow("players before the facts") << QList<QList<QByteArray>>{{players}}
-                                              << "unexpected reply" << 1;
-    QTest::newRow("the facts twice") << QList<QList<QByteArray>>{{info}, {info}}
-                                     << "unexpected reply" << 2;
-    QTest::newRow("truncated facts") << QList<QList<QByteArray>>{{info.left(30)}}
-                                     << "string without terminator" << 1;
+    QTest::newRow("challenge loop")
+        << QList<QList<QByteArray>>{{challenge}, {challenge}} << "challenge loop" << 2;
+    QTest::newRow("players before the facts")
+        << QList<QList<QByteArray>>{{players}} << "unexpected reply" << 1;
+    QTest::newRow("the facts twice")
+        << QList<QList<QByteArray>>{{info}, {info}} << "unexpected reply" << 2;
+    QTest::newRow("truncated facts")
+        << QList<QList<QByteArray>>{{info.left(30)}} << "string without terminator" << 1;
     QTest::newRow("malformed players")
-        << QList<QList<QByteArray>>{{info}, {players.left(players.size() - 1)}} << "truncated"
-        << 2;
+        << QList<QList<QByteArray>>{{info}, {players.left(players.size() - 1)}} << "truncated" << 2;
     QTest::newRow("compressed split")
         << QList<QList<QByteArray>>{{info}, {testsupport::splitPart(0x80000001, 2, 0, "x")}}
         << "compressed split reply" << 2;
     QTest::newRow("duplicated part")
         << QList<QList<QByteArray>>{{info}, {split[0], split[0]}} << "duplicate split part" << 2;
     QTest::newRow("oversized part")
-        << QList<QList<QByteArray>>{{info}, {testsupport::splitPart(5, 2, 0, QByteArray(1400, 'x'))}}
+        << QList<QList<QByteArray>>{{info},
+                                    {testsupport::splitPart(5, 2, 0, QByteArray(1400, 'x'))}}
         << "oversized datagram" << 2;
     QTest::newRow("too many parts")
         << QList<QList<QByteArray>>{{info}, {testsupport::splitPart(5, 200, 0, "x")}}
@@ -322,8 +332,8 @@ void ServerQueryProtocolTest::conversation_data()
     QList<QByteArray> flood;
     for (int i = 0; i < 1000; ++i)
         flood.append(testsupport::splitPart(quint32(i), 2, 0, "x"));
-    QTest::newRow("flood of parts") << QList<QList<QByteArray>>{{info}, flood}
-                                    << "bad split part" << 2;
+    QTest::newRow("flood of parts")
+        << QList<QList<QByteArray>>{{info}, flood} << "bad split part" << 2;
 }
 
 void ServerQueryProtocolTest::conversation()

@@ -54,11 +54,12 @@ void ServerStatusTextTest::line_data()
     QTest::newRow("no map name") << QueryOutcome(status(0, 8, 0, false, ""))
                                  << "En ligne · 0/8 joueur";
     QTest::newRow("map name with a line break")
-        << QueryOutcome(status(2, 8, 0, false, "ile\n_nord\u202E")) << "En ligne · 2/8 joueurs · ile_nord";
+        << QueryOutcome(status(2, 8, 0, false, "ile\n_nord\u202E"))
+        << "En ligne · 2/8 joueurs · ile_nord";
     QTest::newRow("no answer") << QueryOutcome(QueryError::Timeout)
                                << "État du serveur indisponible";
-    QTest::newRow("refused answer") << QueryOutcome(QueryError::ChallengeLoop)
-                                    << "État du serveur indisponible";
+    QTest::newRow("refused answer")
+        << QueryOutcome(QueryError::ChallengeLoop) << "État du serveur indisponible";
 }
 
 void ServerStatusTextTest::line()
@@ -72,11 +73,14 @@ void ServerStatusTextTest::displayText_data()
 {
     QTest::addColumn<QString>("fromServer");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "Maëlle" << "Maëlle";
-    QTest::newRow("controls and direction override") << "\tTor\u202E\r\n" << "Tor";
+    QTest::newRow("plain") << "Maëlle"
+                           << "Maëlle";
+    QTest::newRow("controls and direction override") << "\tTor\u202E\r\n"
+                                                     << "Tor";
     QTest::newRow("long") << QString(100, 'a') << QString(7, 'a') + QChar(0x2026);
     QTest::newRow("long, of pairs of surrogates")
-        << QString::fromUtf8("😀").repeated(20) << QString::fromUtf8("😀").repeated(7) + QChar(0x2026);
+        << QString::fromUtf8("😀").repeated(20)
+        << QString::fromUtf8("😀").repeated(7) + QChar(0x2026);
 }
 
 void ServerStatusTextTest::displayText()

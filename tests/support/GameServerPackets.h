@@ -72,7 +72,10 @@ inline QByteArray infoBody(const InfoFacts &facts)
     b.u16(facts.appId).u8(facts.players).u8(facts.maxPlayers).u8(facts.bots);
     b.u8('d').u8('l').u8(facts.password ? 1 : 0).u8(1).str("1.0.3.0");
     if (facts.extraData)
-        b.u8(0x80 | 0x10 | 0x20 | 0x01).u16(27015).u64(90071992547409921ull).str("pve,fr")
+        b.u8(0x80 | 0x10 | 0x20 | 0x01)
+            .u16(27015)
+            .u64(90071992547409921ull)
+            .str("pve,fr")
             .u64(4000);
     return b.bytes();
 }
@@ -109,7 +112,13 @@ inline QList<PlayerFacts> demoPlayers()
 // One split datagram: the header, then the payload.
 inline QByteArray splitPart(quint32 id, quint8 total, quint8 number, const QByteArray &payload)
 {
-    return PacketBytes().u32(0xFFFFFFFE).u32(id).u8(total).u8(number).u16(1248).raw(payload)
+    return PacketBytes()
+        .u32(0xFFFFFFFE)
+        .u32(id)
+        .u8(total)
+        .u8(number)
+        .u16(1248)
+        .raw(payload)
         .bytes();
 }
 
@@ -119,7 +128,8 @@ inline QList<QByteArray> splitReply(const QByteArray &message, quint32 id, int p
     QList<QByteArray> parts;
     const int total = int((message.size() + partBytes - 1) / partBytes);
     for (int i = 0; i < total; ++i)
-        parts.append(splitPart(id, quint8(total), quint8(i), message.mid(i * partBytes, partBytes)));
+        parts.append(
+            splitPart(id, quint8(total), quint8(i), message.mid(i * partBytes, partBytes)));
     return parts;
 }
 

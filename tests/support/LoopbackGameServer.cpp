@@ -35,8 +35,9 @@ void LoopbackGameServer::readPending()
     }
 }
 
-LoopbackGameServer::Handler LoopbackGameServer::answeringWithChallenge(
-    const InfoFacts &facts, const QList<PlayerFacts> &players, int splitBytes)
+LoopbackGameServer::Handler
+LoopbackGameServer::answeringWithChallenge(const InfoFacts &facts,
+                                           const QList<PlayerFacts> &players, int splitBytes)
 {
     const QByteArray challenge = PacketBytes().u32(Challenge).bytes();
     return [=](const QByteArray &request) -> QList<QByteArray> {

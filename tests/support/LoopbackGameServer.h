@@ -39,8 +39,8 @@ public:
 
     // A handler that asks for the challenge before each answer; the player
     // list goes in parts of splitBytes when that is not 0.
-    static Handler answeringWithChallenge(const InfoFacts &facts,
-                                          const QList<PlayerFacts> &players, int splitBytes = 0);
+    static Handler answeringWithChallenge(const InfoFacts &facts, const QList<PlayerFacts> &players,
+                                          int splitBytes = 0);
 
 private:
     void readPending();
