@@ -4,8 +4,8 @@ player list on the launcher's own status page, against the demo game server
 (scripts/demo-site/demo_game_server.py) on the demo's loopback query port.
 
 The line is read as a screen reader reads it (AT-SPI, on a D-Bus session of
-the test's own); the status page's text is selected and copied as a user
-would.
+the test's own); the status page's text is selected with the mouse as a user
+would, and read from the primary selection.
 
 Usage: server_line_e2e.py DEMO_BUILD_DIR [unittest arguments]
 """
@@ -82,10 +82,26 @@ class ServerLineEndToEnd(unittest.TestCase):
         while True:
             names = [node["name"] for node in bus.tree(APPLICATION)
                      if node["role"] == "label" and
-                     (node["name"].startswith("En ligne") or "serveur" in node["name"])]
+                     (node["name"].startswith("En ligne") or node["name"] == UNAVAILABLE)]
             if (until is None and names) or until in names or time.monotonic() > deadline:
                 return names
             time.sleep(0.2)
+
+    @staticmethod
+    def select_lower_part_of_the_page(launcher):
+        """The text a user selects by dragging the mouse across the lower part
+        of the status view, as the desktop's primary selection holds it."""
+        start_x, start_y = 40, 262
+        run("xdotool", "mousemove", "--window", launcher.window, str(start_x), str(start_y),
+            "mousedown", "1")
+        for step in range(1, 11):  # a drag the page follows, not a jump
+            run("xdotool", "mousemove", "--window", launcher.window, str(start_x + 66 * step),
+                str(start_y + 8 * step))
+            time.sleep(0.05)
+        run("xdotool", "mouseup", "1")
+        time.sleep(0.3)
+        return subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True,
+                              text=True, timeout=10).stdout
 
     def with_screen_reader(self, launcher, bus):
         launcher.extra_environment.update(DBUS_SESSION_BUS_ADDRESS=bus.address,
@@ -123,10 +139,7 @@ class ServerLineEndToEnd(unittest.TestCase):
                 text = ""
                 deadline = time.monotonic() + 20
                 while time.monotonic() < deadline:
-                    launcher.click((364, 60))
-                    run("xdotool", "key", "ctrl+a", "ctrl+c")
-                    time.sleep(0.3)
-                    text = launcher.clipboard()
+                    text = self.select_lower_part_of_the_page(launcher)
                     if all(name in text for name in DEMO_PLAYERS):
                         break
                 self.assertIn(DEMO_LINE, text)
