@@ -61,6 +61,7 @@ void DeferredWebView::setUnreachableDetails(const QString &html)
     unreachableDetails_ = html;
     if (view_)
         view_->setProperty("unreachableDetails", html);
+    emit unreachableDetailsChanged(html);
 }
 
 bool DeferredWebView::event(QEvent *event)

@@ -2,6 +2,7 @@
 // 127.0.0.1 started by the test: its place in the free band, its look, what
 // screen readers get, and that nothing else of the form moves.
 
+#include "DeferredWebView.h"
 #include "ElidedLabel.h"
 #include "FormFixture.h"
 #include "LoopbackGameServer.h"
@@ -89,6 +90,13 @@ void ServerLineTest::showsTheServersAnswer()
     QVERIFY(!line->autoFillBackground());
     QVERIFY(line->font().pointSizeF() < label(form, "Label5")->font().pointSizeF());
     QCOMPARE(m_server->requests().size(), 4);
+    // The same facts and the players, for the status view's own page.
+    const QString details =
+        form.findChild<platform::DeferredWebView *>(QStringLiteral("WebBrowser1"))
+            ->unreachableDetails();
+    QVERIFY(details.contains(expected));
+    QVERIFY(details.contains(QStringLiteral("<td>Maëlle</td><td>42</td><td>1 h 02 min</td>")));
+    QVERIFY(details.contains(QStringLiteral("&lt;b&gt;Ravn&lt;/b&gt;")));
 }
 
 void ServerLineTest::sitsInTheFreeBandAndMovesNothing()
