@@ -6,6 +6,10 @@
 #include "StartupCache.h"
 #include "TabColours.h"
 
+#ifdef LAUNCHER_SERVER_QUERY
+#include "ServerLine.h"
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -61,6 +65,13 @@ void Form1::loadAndShow(StartupNetwork &network)
         writeNewsCache(newsCache, *news);
     }
 }
+
+#ifdef LAUNCHER_SERVER_QUERY
+void Form1::watchGameServer(const QString &address, quint16 port)
+{
+    new ServerLine(*this, *ui->Frame1, *ui->WebBrowser1, QHostAddress(address), port);
+}
+#endif
 
 void Form1::Label1_Click()
 {

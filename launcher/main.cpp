@@ -1,3 +1,4 @@
+#include "AppConfig.h"
 #include "Application.h"
 #include "EngineLogging.h"
 #include "Form1.h"
@@ -27,6 +28,9 @@ int main(int argc, char *argv[])
             // lookup uses it.
             StartupNetwork network(StartupAddresses::compiledIn(), deadline);
             Form1 form;
+#ifdef LAUNCHER_SERVER_QUERY
+            form.watchGameServer(QString::fromLatin1(app::GameServerAddress), app::GameQueryPort);
+#endif
             form.loadAndShow(network);
             status = application.exec();
             lookupStuck = network.lookupStillRunning();
