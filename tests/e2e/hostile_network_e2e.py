@@ -294,7 +294,8 @@ class HostileNetwork(unittest.TestCase):
         self.assertEqual(launcher.news_text(), e2e.NO_NEWS)
 
     def shows_news(self, launcher):
-        self.assertTrue(e2e.blinks(launcher.news_tab_colours(2.5)), "the News tab blinks")
+        self.assertTrue(e2e.blinks(launcher.news_tab_colours(2.5)),
+                        f"the News tab blinks; standard error: {launcher.standard_error()}")
         self.assertEqual(launcher.news_text(), NEWS.replace("\r\n", "\n"))
 
     def test_silent_name_servers_window_by_the_deadline(self):
