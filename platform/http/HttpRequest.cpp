@@ -170,7 +170,10 @@ std::size_t HttpRequest::read(char *buffer, std::size_t max)
     while (pendingBytes() == 0 && !finished_)
         advance();
     const std::size_t count = std::min(max, pendingBytes());
-    std::memcpy(buffer, pending_.data() + pendingOffset_, count);
+    // memcpy wants valid pointers even for no bytes, and a read of none may
+    // come without a buffer.
+    if (count > 0)
+        std::memcpy(buffer, pending_.data() + pendingOffset_, count);
     pendingOffset_ += count;
     if (pendingOffset_ == pending_.size()) {
         pending_.clear();
