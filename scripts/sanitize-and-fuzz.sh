@@ -68,7 +68,9 @@ report_finding() {
     printf 'hex:\n' >&2
     od -An -tx1 -v "$artifact" | head -64 >&2
     cat >&2 <<EOF
-To run it again (after configuring build-fuzz as this script does):
+To run it again, from the repository's root:
+  cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DLAUNCHER_FUZZING=ON \\
+      -DBUILD_TESTING=OFF -DLAUNCHER_BUILD_BENCH=OFF
   cmake --build build-fuzz --target fuzz_$name
   base64 -d > finding.bin <<'INPUT'
 $(base64 -w 76 "$artifact")
