@@ -38,8 +38,7 @@ usage() {
 configure_with_clang() {
     local build_dir=$1
     shift
-    cmake -S "$LAUNCHER_REPO_ROOT" -B "$build_dir" \
-        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+    cmake -S "$LAUNCHER_REPO_ROOT" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAUNCHER_BUILD_BENCH=OFF "$@"
 }
 
