@@ -25,8 +25,13 @@ namespace
 void readsAnyFile(const QByteArray &content)
 {
     const QString text = cache::DecodeNewsCacheFile(content);
-    // At most one UTF-16 unit per byte, whichever decoding was taken.
-    FUZZ_REQUIRE(text.size() <= content.size());
+    // Nothing is lost: the text says exactly the bytes before the final
+    // CR LF, in UTF-8 when they are, otherwise one character a byte.
+    const QByteArray body = content.endsWith("\r\n") ? content.chopped(2) : content;
+    if (QByteArrayView(body).isValidUtf8())
+        FUZZ_REQUIRE(text.toUtf8() == body);
+    else
+        FUZZ_REQUIRE(text.size() == body.size());
     // Written and read again, it stays the same text: an old or odd file
     // makes the News tab blink once, not at every start.
     const QByteArray written = cache::EncodeNewsCacheFile(text);
