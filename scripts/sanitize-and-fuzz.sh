@@ -112,8 +112,6 @@ run_fuzzers() {
     for source in "$fuzz_sources"/fuzz_*.cpp; do
         name=$(basename "$source" .cpp)
         name=${name#fuzz_}
-        # A target whose code is not in this tree (see fuzz/CMakeLists.txt).
-        [[ -x $fuzz_dir/fuzz/fuzz_$name ]] || continue
         fuzz_target "$name" "$seconds" || failed+=("fuzz_$name")
     done
     if ((${#failed[@]} > 0)); then
