@@ -1,5 +1,7 @@
 #include "UnreachablePage.h"
 
+#include "AddressPolicy.h"
+
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -11,11 +13,6 @@ namespace
 
 // Chromium's net::ERR_ABORTED: the load was given up for another, or stopped.
 constexpr int Aborted = -3;
-
-bool isWebAddress(const QUrl &url)
-{
-    return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
-}
 
 } // namespace
 
@@ -39,7 +36,7 @@ void UnreachablePage::loadingChanged(const QWebEngineLoadingInfo &info)
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_stoppedAtDeadline = false;
-        if (isWebAddress(info.url())) {
+        if (IsWebAddress(info.url())) {
             m_loading = info.url();
             m_loadStartedAt = QDateTime::currentDateTimeUtc();
             m_deadline.start();
@@ -56,7 +53,7 @@ void UnreachablePage::loadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_deadline.stop();
         if (info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
-            info.errorCode() != Aborted && isWebAddress(info.url()))
+            info.errorCode() != Aborted && IsWebAddress(info.url()))
             cover(info.url());
         else if (m_stoppedAtDeadline)
             cover(m_loading);

@@ -2,6 +2,7 @@
 
 #include "WriteObstacles.h"
 
+#include <NewsBound.h>
 #include <NewsCache.h>
 
 #include <QDir>
@@ -46,8 +47,6 @@ template <typename Step> QString FailureOf(Step step)
     }
     return {};
 }
-
-constexpr std::size_t NewsByteLimit = 8 << 20;
 
 // The text the cache file holds for news within the bound.
 QString ReadBack(const cache::NewsCache &newsCache)

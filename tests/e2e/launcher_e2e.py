@@ -31,7 +31,7 @@ import unittest
 from startup_notification import StartupMessages
 
 DEMO_DIR = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
-LAUNCHER = DEMO_DIR / "install" / "bin" / "tolvern-launcher" if DEMO_DIR else None
+LAUNCHER = DEMO_DIR / "install" / "games" / "tolvern-launcher" if DEMO_DIR else None
 SITE_SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "demo-site" / "demo_site.py"
 TREE_SCRIPT = pathlib.Path(__file__).resolve().parent / "accessibility_tree.py"
 # The screen reader's side of AT-SPI: the system's Python with PyGObject.
