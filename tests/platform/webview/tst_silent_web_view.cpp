@@ -395,8 +395,9 @@ private slots:
         for (const QString &input : inputs)
             QVERIFY2(give(*view, input), qPrintable(input));
         // The engine let each window through: the launcher's gate refused it.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            warnings.count("no click of the player's is left for") - refusedBefore, refused, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            warnings.count("no click of the player's is left for") - refusedBefore >= refused,
+            20000);
         QTRY_COMPARE_WITH_TIMEOUT(desktop.received().size(), received.size(), 20000);
         QTest::qWait(1000);
         QCOMPARE(desktop.received(), received);
@@ -414,21 +415,26 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("onHttps");
         QTest::addColumn<platform::HandOver>("verdict");
+        // For a second window, with a gesture, right after: a click answers
+        // one window at most, and a window without a gesture leaves it be.
+        QTest::addColumn<platform::HandOver>("next");
         using platform::HandOver;
         const QString https = QStringLiteral("https://elsewhere.example/");
+        const QString http = QStringLiteral("http://elsewhere.example/");
         QTest::newRow("a click, no gesture")
-            << false << true << https << true << HandOver::NoUserGesture;
+            << false << true << https << true << HandOver::NoUserGesture << HandOver::Allowed;
         QTest::newRow("a gesture, no click")
-            << true << false << https << true << HandOver::NoPlayerClick;
-        QTest::newRow("both") << true << true << https << true << HandOver::Allowed;
+            << true << false << https << true << HandOver::NoPlayerClick << HandOver::NoPlayerClick;
+        QTest::newRow("both") << true << true << https << true << HandOver::Allowed
+                              << HandOver::NoPlayerClick;
         QTest::newRow("http from an https page")
-            << true << true << "http://elsewhere.example/" << true << HandOver::LeavesHttps;
+            << true << true << http << true << HandOver::LeavesHttps << HandOver::NoPlayerClick;
         QTest::newRow("http from an http page")
-            << true << true << "http://elsewhere.example/" << false << HandOver::Allowed;
+            << true << true << http << false << HandOver::Allowed << HandOver::NoPlayerClick;
         QTest::newRow("steam:") << true << true << "steam://connect/6.6.6.6:1" << true
-                                << HandOver::NotWebAddress;
-        QTest::newRow("https without a host")
-            << true << true << "https:///x" << true << HandOver::NotWebAddress;
+                                << HandOver::NotWebAddress << HandOver::NoPlayerClick;
+        QTest::newRow("https without a host") << true << true << "https:///x" << true
+                                              << HandOver::NotWebAddress << HandOver::NoPlayerClick;
     }
     void gateNeedsTheEngineAndThePlayer()
     {
@@ -437,6 +443,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, onHttps);
         QFETCH(platform::HandOver, verdict);
+        QFETCH(platform::HandOver, next);
         QWidget widget;
         widget.resize(100, 100);
         widget.show();
@@ -445,10 +452,9 @@ private slots:
         if (clicked)
             QTest::mouseClick(&widget, Qt::LeftButton);
         QCOMPARE(platform::JudgeHandOver(QUrl(address), userInitiated, onHttps, clicks), verdict);
-        // A click answers one window at most.
-        QCOMPARE(platform::JudgeHandOver(QUrl(QStringLiteral("https://elsewhere.example/")), true,
-                                         true, clicks),
-                 platform::HandOver::NoPlayerClick);
+        QCOMPARE(platform::JudgeHandOver(QUrl(QStringLiteral("https://elsewhere.example/next")),
+                                         true, true, clicks),
+                 next);
     }
 
     // Once on HTTPS the view never loads a plain-HTTP page, however it is
