@@ -183,6 +183,18 @@ private slots:
             QCOMPARE(*text, QString(100, QChar(0x20AC)));
     }
 
+    // A file with no size of its own that never ends (a device) is read only
+    // to one byte past the bound, and is not news.
+    void endlessFileIsNotRead()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("no /dev/zero");
+#endif
+        const cache::NewsCache newsCache(root_->path());
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), newsCache.NewsCachePath()));
+        QVERIFY(!newsCache.ReadNewsCache(100).has_value());
+    }
+
     void createsTheFolderWithItsParents()
     {
         const cache::NewsCache newsCache(
