@@ -394,13 +394,17 @@ private slots:
         const int refusedBefore = warnings.count("no click of the player's is left for");
         for (const QString &input : inputs)
             QVERIFY2(give(*view, input), qPrintable(input));
-        // The engine let each window through: the launcher's gate refused it.
+        // The engine let each window through, to the launcher's gate.
+        const auto refusals = [&] {
+            return warnings.count("no click of the player's is left for") - refusedBefore;
+        };
         QTRY_VERIFY_WITH_TIMEOUT(
-            warnings.count("no click of the player's is left for") - refusedBefore >= refused,
+            desktop.received().size() > received.size() ||
+                (refusals() >= refused && desktop.received().size() == received.size()),
             20000);
-        QTRY_COMPARE_WITH_TIMEOUT(desktop.received().size(), received.size(), 20000);
         QTest::qWait(1000);
         QCOMPARE(desktop.received(), received);
+        QVERIFY(refusals() >= refused);
     }
 
     // The gate itself, with the engine's word given: both the engine's user
