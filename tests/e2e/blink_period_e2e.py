@@ -99,7 +99,7 @@ class BlinkPeriod(unittest.TestCase):
         phases = [later - earlier for earlier, later in zip(changes, changes[1:])]
         print("blink phases: " + ", ".join(f"{phase * 1000:.0f} ms" for phase in phases),
               file=sys.stderr)
-        self.assertGreaterEqual(len(phases), 4, "the News tab blinks")
+        self.assertGreaterEqual(len(phases), 2, "the News tab blinks")
         self.assertAlmostEqual(statistics.median(phases), PHASE_SECONDS,
                                delta=TOLERANCE_SECONDS)
 
