@@ -682,8 +682,13 @@ class LauncherEndToEnd(unittest.TestCase):
                 self.assertTrue(site.requested("/to-plain-http"), "the page's script ran")
                 self.assertTrue(launcher.wait_for_stderr("refused to leave HTTPS for"))
                 launcher.click(CLICK_STATUS)
-                # Clicks: steam: and mailto:, then HTTPS and fifty more.
-                launcher.click(CLICK_HOSTILE_FOREIGN)
+                # Clicks: steam: and mailto:, then HTTPS and fifty more. For a
+                # moment after the page is shown the engine drops clicks: the
+                # first one is given again until the page has felt it.
+                for _ in range(10):
+                    launcher.click(CLICK_HOSTILE_FOREIGN)
+                    if launcher.wait_for_stderr("not a web address: steam:", seconds=2):
+                        break
                 self.assertTrue(launcher.wait_for_stderr("not a web address: steam:"))
                 launcher.click(CLICK_HOSTILE_HTTPS)
                 self.assertEqual(launcher.received_addresses(1),
