@@ -1,8 +1,9 @@
 #pragma once
 
-// Header names, coding names and schemes are ASCII; their case is ignored
-// whatever the locale (and without strncasecmp, which only POSIX systems
-// have). Other bytes are left as they are.
+// Case folding of ASCII text (header names, codings, schemes): whatever the
+// locale, only A to Z fold. (In a Turkish locale, std::tolower folds 'I' to a
+// dotless i, so "IDENTITY" would not read as "identity".) Other bytes are left
+// as they are.
 
 #include <string>
 #include <string_view>
@@ -10,8 +11,12 @@
 namespace platform
 {
 
-char asciiLower(char c);
-std::string asciiLower(std::string_view text);
+constexpr char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string AsciiLowerText(std::string_view text);
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
 } // namespace platform

@@ -32,7 +32,7 @@ void addCodings(std::string &codings, std::string_view headerValue, CodingHeader
         std::string_view item = headerValue.substr(0, comma);
         item = trimmed(item.substr(0, item.find(';')));
         headerValue.remove_prefix(std::min(comma + 1, headerValue.size()));
-        const std::string coding = asciiLower(item);
+        const std::string coding = AsciiLowerText(item);
         if (coding.empty() || coding == "identity" ||
             (header == CodingHeader::Transfer && coding == "chunked"))
             continue;
