@@ -44,13 +44,15 @@ missing_debian_packages() {
     done
 }
 
-# Installs what is missing when run as root; otherwise prints the command
-# to run and stops.
+# ensure_debian_packages [PACKAGE...]: installs what is missing of the given
+# packages (by default the list above) when run as root; otherwise prints
+# the command to run and stops.
 ensure_debian_packages() {
     command -v dpkg-query >/dev/null ||
         die "this needs Debian 12 (or a derivative): dpkg-query was not found"
     local missing
-    mapfile -t missing < <(missing_debian_packages "${LAUNCHER_DEBIAN_PACKAGES[@]}")
+    (($# > 0)) || set -- "${LAUNCHER_DEBIAN_PACKAGES[@]}"
+    mapfile -t missing < <(missing_debian_packages "$@")
     ((${#missing[@]} == 0)) && return 0
 
     if [[ $(id -u) -ne 0 ]]; then
