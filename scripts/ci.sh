@@ -6,3 +6,4 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scripts/test.sh
+scripts/windows-check.sh

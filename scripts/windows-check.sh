@@ -6,11 +6,18 @@
 # check (-fsyntax-only) against the machine's own Qt 6 and libcurl headers,
 # with warnings as errors for the project's own code.
 #
-# The Windows SDK's min and max macros are emulated: cmake/windows-check/sdk
-# holds a minwindef.h that adds them to MinGW's (which defines them for C
-# only), so code that MSVC would reject after windows.h or curl.h without
-# NOMINMAX fails here too. Qt's Windows build defines UNICODE; so does this
-# check.
+# The Windows SDK's min and max macros are emulated, so that code MSVC would
+# reject after windows.h or curl.h without NOMINMAX fails here too:
+# - cmake/windows-check/sdk/minwindef.h adds them to MinGW's, which defines
+#   them for C only; they appear where the SDK's would, after any header that
+#   includes windows.h, unless NOMINMAX was defined first;
+# - cmake/windows-check/sdk/bits/os_defines.h keeps libstdc++ from defining
+#   NOMINMAX for everything, as it does on MinGW (Microsoft's library does
+#   not);
+# - the whole standard library is read first (-include bits/stdc++.h), as
+#   Microsoft's, written against these macros, would survive them: only the
+#   project's code and the headers it includes after windows.h meet them.
+# Qt's Windows build defines UNICODE; so does this check.
 #
 # It cannot see linking, the resource script (.rc), anything at run time, or
 # the web view module: scripts/windows-cross.sh builds and runs a real
@@ -103,7 +110,7 @@ for entry in json.load(open(build + "/compile_commands.json")):
     if not source.startswith(root + "/") or source.startswith(build + "/"):
         continue
     words = shlex.split(entry["command"])
-    out = [words[0], "-isystem", sdk, "-idirafter", third_party,
+    out = [words[0], "-isystem", sdk, "-idirafter", third_party, "-include", "bits/stdc++.h",
            "-DUNICODE", "-D_UNICODE", "-fsyntax-only", "-Werror"]
     rest = expanded(words[1:], directory)
     for word in rest:

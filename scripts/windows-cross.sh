@@ -2,18 +2,22 @@
 # A real Windows launcher, built and run here: cross-builds libcurl (with
 # Schannel) and Qt's Core, Gui, Widgets and Network with the Windows platform
 # plugin from Debian's own source packages with MinGW-w64, builds
-# tolvern-launcher.exe with its resources against them, and runs it under
-# wine64 on a virtual display against the demo site (see
-# tests/windows/wine_smoke.py).
+# launcher.exe with its resources (icon, version block) against them, lays it
+# out with its DLLs as a Windows user gets it, and runs it under Wine on a
+# virtual display against the demo site (tests/e2e/wine_smoke.py).
 #
 #   scripts/windows-cross.sh            # everything, then the smoke test
 #   scripts/windows-cross.sh deps       # only the cross-built libraries
 #
+# Run it before resolving any change under platform/ or to the build: the
+# Windows check of every CI run (scripts/windows-check.sh) compiles, this
+# links and runs.
+#
 # The libraries are kept in LAUNCHER_WINDOWS_CACHE (default build-windows/),
 # one stamp file each, so a second run rebuilds only the launcher. Qt
-# WebEngine has no MinGW build: this launcher has no web view module, and its
-# status frame shows the launcher's own page. The long builds run under
-# nice. The demo site uses the fixed ports 48443 and 48080.
+# WebEngine has no MinGW build: this launcher has no web view module, so its
+# status frame shows no status page. The long builds run under nice. The
+# demo site uses the fixed ports 48443 and 48080.
 set -euo pipefail
 # shellcheck source=lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
@@ -21,6 +25,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source "$LAUNCHER_REPO_ROOT/scripts/lib/deps.sh"
 # shellcheck source=lib/windows.sh
 source "$LAUNCHER_REPO_ROOT/scripts/lib/windows.sh"
+# shellcheck source=lib/xvfb.sh
+source "$LAUNCHER_REPO_ROOT/scripts/lib/xvfb.sh"
 
 cache=$(realpath -m "${LAUNCHER_WINDOWS_CACHE:-$LAUNCHER_REPO_ROOT/build-windows}")
 prefix=$cache/prefix
@@ -89,7 +95,7 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "$prefix")
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "$prefix" "$cache/qt")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
@@ -98,13 +104,12 @@ EOF
 }
 
 # libcurl with Schannel (Windows' own TLS and certificate store) and nothing
-# else from outside.
+# else from outside. Incremental: a build cut short goes on where it stopped.
 build_curl() {
     [[ -f $cache/curl.stamp ]] && return 0
     local src
     src=$(fetch_source curl "$(source_version libcurl4-openssl-dev)")
-    say "building libcurl for Windows"
-    rm -rf "$cache/build-curl"
+    say "building libcurl for Windows (log: $cache/curl.log)"
     nice -n 19 cmake -S "$src" -B "$cache/build-curl" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -118,18 +123,21 @@ build_curl() {
     touch "$cache/curl.stamp"
 }
 
-# Qt's Core, Gui, Widgets and Network and the Windows platform plugin, with
-# the host's Qt tools (moc, rcc, uic) of the same version.
+# Qt's Core, Gui, Widgets and Network, the Windows platform plugin and the
+# JPEG plugin (the banner), with the host's Qt tools (moc, rcc, uic) of the
+# same version. Built where it is configured (Qt's non-prefix build: the
+# build folder is the installed Qt), and only the targets the launcher needs.
+# Incremental, as libcurl.
+qt_dir=$cache/qt
 build_qt() {
     [[ -f $cache/qt.stamp ]] && return 0
     local src
     src=$(fetch_source qt6-base "$(source_version qt6-base-dev)")
-    say "building Qt for Windows (the longest step: half an hour or more on 2 cores)"
-    rm -rf "$cache/build-qt"
-    nice -n 19 cmake -S "$src" -B "$cache/build-qt" -G Ninja \
+    say "building Qt for Windows (the longest step: half an hour or more on 2 idle cores; log: $cache/qt.log)"
+    nice -n 19 cmake -S "$src" -B "$qt_dir" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_dir" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
         -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
         -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF \
@@ -138,12 +146,54 @@ build_qt() {
         -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_jpeg=OFF \
         -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF \
         >"$cache/qt.log"
-    nice -n 19 cmake --build "$cache/build-qt" -j"$jobs" >>"$cache/qt.log"
-    cmake --install "$cache/build-qt" >>"$cache/qt.log"
+    nice -n 19 cmake --build "$qt_dir" -j"$jobs" \
+        --target Core Gui Widgets Network QWindowsIntegrationPlugin QJpegPlugin >>"$cache/qt.log"
     touch "$cache/qt.stamp"
+}
+
+# launcher.exe against the demo site, trusting its certificate authority,
+# with its resources (icon, version block), without the web view module.
+# The Windows executable keeps its name, launcher.exe.
+demo=$cache/demo
+build_launcher() {
+    python3 "$LAUNCHER_REPO_ROOT/scripts/demo-site/demo_site.py" --state-dir "$demo/site" \
+        --certificates-only
+    say "building launcher.exe"
+    cmake -S "$LAUNCHER_REPO_ROOT" -B "$cache/build-launcher" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DQT_HOST_PATH=/usr -DQt6_DIR="$qt_dir/lib/cmake/Qt6" -DCURL_ROOT="$prefix" \
+        -DLAUNCHER_WEB_ENGINE=OFF -DBUILD_TESTING=OFF -DLAUNCHER_BUILD_BENCH=OFF \
+        -DLAUNCHER_COMMUNITY_HOST=127.0.0.1:48443 \
+        -DLAUNCHER_PROBE_URL=http://127.0.0.1:48080/ \
+        -DLAUNCHER_CA_FILE="$demo/site/ca.pem" >"$cache/launcher.log"
+    cmake --build "$cache/build-launcher" -j"$jobs" --target launcher >>"$cache/launcher.log"
+}
+
+# The folder a Windows user gets: the executable, the DLLs it loads (Qt's,
+# libcurl's and MinGW's run time) and Qt's plugins beside it, as windeployqt
+# lays them out.
+deploy_launcher() {
+    local install=$cache/install gcc_dir
+    gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+    rm -rf "$install"
+    mkdir -p "$install/platforms" "$install/imageformats"
+    cp "$cache/build-launcher/launcher/launcher.exe" "$install/"
+    cp "$qt_dir"/bin/Qt6{Core,Gui,Widgets,Network}.dll "$prefix/bin/libcurl.dll" \
+        "$gcc_dir"/{libstdc++-6,libgcc_s_seh-1}.dll \
+        /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$install/"
+    cp "$qt_dir/plugins/platforms/qwindows.dll" "$install/platforms/"
+    cp "$qt_dir/plugins/imageformats/qjpeg.dll" "$install/imageformats/"
 }
 
 write_toolchain
 build_curl
 build_qt
 [[ ${1:-} == deps ]] && exit 0
+build_launcher
+deploy_launcher
+
+# The smoke test on a virtual display. The demo site listens on fixed ports.
+start_xvfb
+say "running the smoke test under Wine"
+cd "$LAUNCHER_REPO_ROOT/tests/e2e"
+python3 wine_smoke.py "$demo" "$cache/install/launcher.exe"

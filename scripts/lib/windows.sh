@@ -18,5 +18,5 @@ LAUNCHER_WINDOWS_CROSS_PACKAGES=(
     # Debian's sources of Qt and libcurl are fetched and built.
     dpkg-dev ninja-build perl
     # The Windows launcher runs under Wine on a virtual display.
-    wine64 xvfb xauth xdotool x11-utils imagemagick python3 openssl
+    wine wine64 xvfb xauth xdotool x11-utils xclip imagemagick python3 openssl
 )
