@@ -153,7 +153,9 @@ build_qt() {
 
 # launcher.exe against the demo site, trusting its certificate authority,
 # with its resources (icon, version block), without the web view module.
-# The Windows executable keeps its name, launcher.exe.
+# The Windows executable keeps its name, launcher.exe. The site is named
+# localhost: libcurl 7.88 with Schannel checks a certificate's DNS names
+# only, not its IP addresses.
 demo=$cache/demo
 build_launcher() {
     python3 "$LAUNCHER_REPO_ROOT/scripts/demo-site/demo_site.py" --state-dir "$demo/site" \
@@ -163,26 +165,29 @@ build_launcher() {
         -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DQT_HOST_PATH=/usr -DQt6_DIR="$qt_dir/lib/cmake/Qt6" -DCURL_ROOT="$prefix" \
         -DLAUNCHER_WEB_ENGINE=OFF -DBUILD_TESTING=OFF -DLAUNCHER_BUILD_BENCH=OFF \
-        -DLAUNCHER_COMMUNITY_HOST=127.0.0.1:48443 \
+        -DLAUNCHER_COMMUNITY_HOST=localhost:48443 \
         -DLAUNCHER_PROBE_URL=http://127.0.0.1:48080/ \
         -DLAUNCHER_CA_FILE="$demo/site/ca.pem" >"$cache/launcher.log"
     cmake --build "$cache/build-launcher" -j"$jobs" --target launcher >>"$cache/launcher.log"
 }
 
-# The folder a Windows user gets: the executable, the DLLs it loads (Qt's,
-# libcurl's and MinGW's run time) and Qt's plugins beside it, as windeployqt
-# lays them out.
+# The folder a Windows user gets: `cmake --install` lays out launcher.exe
+# and libcurl's DLL in bin/ (cmake/PackagingWindows.cmake); Qt's DLLs and
+# plugins and MinGW's run time go beside them, as windeployqt would put
+# them (Qt's cross build has no windeployqt).
 deploy_launcher() {
-    local install=$cache/install gcc_dir
+    local install=$cache/install bin gcc_dir
+    bin=$install/bin
     gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
     rm -rf "$install"
-    mkdir -p "$install/platforms" "$install/imageformats"
-    cp "$cache/build-launcher/launcher/launcher.exe" "$install/"
-    cp "$qt_dir"/bin/Qt6{Core,Gui,Widgets,Network}.dll "$prefix/bin/libcurl.dll" \
+    cmake --install "$cache/build-launcher" --prefix "$install" >>"$cache/launcher.log"
+    mkdir -p "$bin/platforms" "$bin/imageformats"
+    cp "$qt_dir"/bin/Qt6{Core,Gui,Widgets,Network}.dll \
         "$gcc_dir"/{libstdc++-6,libgcc_s_seh-1}.dll \
-        /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$install/"
-    cp "$qt_dir/plugins/platforms/qwindows.dll" "$install/platforms/"
-    cp "$qt_dir/plugins/imageformats/qjpeg.dll" "$install/imageformats/"
+        /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$bin/"
+    cp "$qt_dir/plugins/platforms/qwindows.dll" "$bin/platforms/"
+    cp "$qt_dir/plugins/imageformats/qjpeg.dll" "$bin/imageformats/"
+    say "laid out in $install/bin: $(cd "$bin" && echo *)"
 }
 
 write_toolchain
@@ -196,4 +201,4 @@ deploy_launcher
 start_xvfb
 say "running the smoke test under Wine"
 cd "$LAUNCHER_REPO_ROOT/tests/e2e"
-python3 wine_smoke.py "$demo" "$cache/install/launcher.exe"
+python3 wine_smoke.py "$demo" "$cache/install/bin/launcher.exe"
