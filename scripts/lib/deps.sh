@@ -49,9 +49,9 @@ missing_debian_packages() {
     done
 }
 
-# ensure_debian_packages [PACKAGE...]: installs what is missing of the
-# packages (by default LAUNCHER_DEBIAN_PACKAGES) when run as root; otherwise
-# prints the command to run and stops.
+# ensure_debian_packages [PACKAGE...]: installs what is missing of the given
+# packages (by default the list above) when run as root; otherwise prints
+# the command to run and stops.
 ensure_debian_packages() {
     command -v dpkg-query >/dev/null ||
         die "this needs Debian 12 (or a derivative): dpkg-query was not found"
