@@ -1,5 +1,6 @@
 #include "DeferredWebView.h"
 
+#include "PageAccessible.h"
 #include "PageKeyboard.h"
 #include "ViewWindow.h"
 #include "WebEngineShareContext.h"
@@ -33,6 +34,7 @@ DeferredWebView::DeferredWebView(QWidget *parent)
     // The status page's place in the form's tab order, between the tabs and
     // the provider's link.
     setFocusPolicy(Qt::TabFocus);
+    installPageAccessibility();
     watchWindow();
 }
 
@@ -117,7 +119,7 @@ void DeferredWebView::startEngine()
         return;
     }
     engine_ = Engine::Running;
-    viewWindow_ = std::make_unique<ViewWindow>();
+    viewWindow_ = std::make_unique<ViewWindow>(*this);
     view_ = create();
     viewWindow_->setView(view_);
     connect(view_, SIGNAL(loadFinished(bool)), this, SLOT(onLoadFinished(bool)));

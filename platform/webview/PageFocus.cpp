@@ -1,6 +1,7 @@
 #include "PageFocus.h"
 
 #include <QFocusEvent>
+#include <QDebug>
 #include <QQuickItem>
 #include <QQuickWidget>
 
@@ -42,6 +43,7 @@ bool PageFocus::eventFilter(QObject *watched, QEvent *event)
     }
     QFocusEvent passed(event->type(), static_cast<QFocusEvent *>(event)->reason());
     QCoreApplication::sendEvent(target, &passed);
+    if (qEnvironmentVariableIsSet("PK_TRACE")) qDebug() << "PageFocus" << event->type() << passed.reason() << target;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <QDebug>
 
 namespace platform
 {
@@ -101,27 +102,15 @@ bool PageKeyboard::placeEvent(QEvent *event)
         return false;
     }
     case QEvent::FocusOut:
+        pressed_.clear();
         tellView(QEvent::FocusOut, static_cast<QFocusEvent *>(event)->reason());
         showFocusFrame();
         return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-    case QEvent::InputMethod: {
-        QWidget *page = pageWidget();
-        if (!page)
-            return false;
-        bool forward = true;
-        if (event->type() == QEvent::KeyPress &&
-            isLeavingKey(*static_cast<QKeyEvent *>(event), &forward)) {
-            leave(forward);
-            return true;
-        }
-        // The same event, delivered on as the window system's: sendEvent()
-        // would make a typed key look like one a program made.
-        QCoreApplication::instance()->notify(page, event);
-        return true;
-    }
+    case QEvent::InputMethod:
+        return passKey(event);
     case QEvent::Paint:
         paintPlaceFrame();
         return false;
@@ -137,6 +126,33 @@ void PageKeyboard::tellView(QEvent::Type type, Qt::FocusReason reason)
         QFocusEvent focus(type, reason);
         QCoreApplication::sendEvent(window_->view(), &focus);
     }
+}
+
+bool PageKeyboard::passKey(QEvent *event)
+{
+    QWidget *page = pageWidget();
+    if (!page)
+        return false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        bool forward = true;
+        if (event->type() == QEvent::KeyPress && isLeavingKey(*key, &forward)) {
+            leave(forward);
+            return true;
+        }
+        // A key pressed before the focus came (the Tab that brought it) is
+        // released here, but was never the page's.
+        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+            pressed_.insert(key->key());
+        else if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat() &&
+                 !pressed_.remove(key->key()))
+            return true;
+    }
+    // The same event, delivered on as the window system's: sendEvent()
+    // would make a typed key look like one a program made.
+    QCoreApplication::instance()->notify(page, event);
+    if (qEnvironmentVariableIsSet("PK_TRACE") && event->type() != QEvent::ShortcutOverride) qDebug() << "fwd" << event->type() << static_cast<QKeyEvent *>(event)->key();
+    return true;
 }
 
 void PageKeyboard::pageWindowEvent(QEvent *event)

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 class QWidget;
 
@@ -38,6 +39,7 @@ protected:
 
 private:
     bool placeEvent(QEvent *event);
+    bool passKey(QEvent *event);
     void pageWindowEvent(QEvent *event);
     void tellView(QEvent::Type type, Qt::FocusReason reason);
     void leave(bool forward);
@@ -49,6 +51,8 @@ private:
     QPointer<ViewWindow> window_;
     // The focus came by Tab or Shift+Tab: it is shown with a frame.
     bool byKeyboard_ = false;
+    // The keys pressed while the page had the keyboard, and not yet released.
+    QSet<int> pressed_;
 };
 
 } // namespace platform

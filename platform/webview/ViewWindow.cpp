@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <QWindow>
 
 namespace platform
 {
@@ -49,7 +50,12 @@ private:
     QColor colour_;
 };
 
-ViewWindow::ViewWindow() : frame_(new FocusFrame(this)) {}
+ViewWindow::ViewWindow(QWidget &place) : place_(place), frame_(new FocusFrame(this)) {}
+
+bool ViewWindow::isEmbedded() const
+{
+    return windowHandle() && windowHandle()->parent();
+}
 
 void ViewWindow::setView(QWidget *view)
 {

@@ -18,7 +18,12 @@ class ViewWindow : public QWidget
     Q_OBJECT
 
 public:
-    ViewWindow();
+    // Shown embedded in place, which is not its parent.
+    explicit ViewWindow(QWidget &place);
+
+    QWidget &place() const { return place_; }
+    // Whether its native window shows in the place.
+    bool isEmbedded() const;
 
     // The view, made a child of this widget.
     void setView(QWidget *view);
@@ -38,6 +43,7 @@ signals:
     void focusLeaves(bool forward);
 
 private:
+    QWidget &place_;
     QPointer<QWidget> view_;
     FocusFrame *frame_;
 };

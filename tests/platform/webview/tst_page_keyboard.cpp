@@ -32,10 +32,15 @@ const char LongPage[] = R"(<!DOCTYPE html>
 function report() {
   const active = document.activeElement && document.activeElement !== document.body
       ? document.activeElement.id : 'none';
-  document.title = active + ' ' + Math.round(window.scrollY);
+  document.title = active + ' ' + Math.round(window.scrollY) + (document.hasFocus() ? '' : ' blurred');
 }
+// Told once the frame after the change is drawn: the focus scrolls its
+// element into view in that frame.
+const later = () => requestAnimationFrame(() => requestAnimationFrame(report));
 for (const type of ['focusin', 'focusout', 'scroll'])
-  document.addEventListener(type, () => setTimeout(report, 0));
+  document.addEventListener(type, later);
+for (const type of ['focus', 'blur'])
+  window.addEventListener(type, later);
 report();
 document.addEventListener('keydown', e => { window.keys = (window.keys||'') + e.key + ','; });
 </script></body></html>)";
@@ -106,12 +111,14 @@ void PageKeyboardTest::tabGoesThroughThePage()
     form.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form.window));
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, PageTimeoutMs);
-    QTRY_COMPARE(title(*form.view), QStringLiteral("none 0"));
+    QTRY_COMPARE(title(*form.view), QStringLiteral("none 0 blurred"));
     form.before->setFocus(Qt::OtherFocusReason);
 
     typeKey(Qt::Key_Tab);
     QTRY_COMPARE(title(*form.view), QStringLiteral("first 0"));
+    QTest::qWait(qEnvironmentVariableIntValue("PK_WAIT"));
     typeKey(Qt::Key_Down);
+    for (int i = 0; i < 20; ++i) { QTest::qWait(100); if (i % 5 == 0) qDebug() << i << title(*form.view); }
     QTRY_VERIFY(title(*form.view) != QStringLiteral("first 0"));
     qDebug() << title(*form.view);
     typeKey(Qt::Key_Tab);

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace platform
+{
+
+// Makes the page that the deferred view shows part of what screen readers
+// see of the form: the view's window, a window of its own embedded in the
+// place, is told as the place's one child, and the place as its parent, so
+// that the page's document is found under the status page. Idempotent.
+void installPageAccessibility();
+
+} // namespace platform
