@@ -10,6 +10,8 @@ namespace platform
 namespace
 {
 
+[[maybe_unused]] constexpr char WebAccessibility[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+
 ViewWindow *embeddedWindow(const DeferredWebView &place)
 {
     QWidget *view = place.view();
@@ -84,6 +86,13 @@ void installPageAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(pageAccessible);
+#ifdef Q_OS_LINUX
+        // Qt WebEngine tells screen readers on Linux nothing of a page unless
+        // asked to; asked, it builds the page's tree only while one listens.
+        // Read when the engine starts, after this.
+        if (!qEnvironmentVariableIsSet(WebAccessibility))
+            qputenv(WebAccessibility, "1");
+#endif
         return true;
     }();
     Q_UNUSED(installed);

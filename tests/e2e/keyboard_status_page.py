@@ -7,9 +7,9 @@ The status page is one of the test's own, served by the demo site: longer
 than the view, with a link at its top that leads to another page of the
 site and one at its bottom that opens a new window (handed to the desktop).
 Its script tells the site what it sees, by asking for addresses that the
-site writes down: /seen/focus/<id> when an element of the page gets the
-focus, /seen/scroll/<y> when it has scrolled to y. So the test knows what
-the page itself saw, not only what the window shows.
+site writes down: /seen/<n>/focus/<id> when an element of the page gets
+the focus, /seen/<n>/scroll/<y> when it has scrolled to y (n counts them).
+So the test knows what the page itself saw, not only what the window shows.
 
 Usage: keyboard_status_page.py DEMO_BUILD_DIR [unittest arguments]
 """
@@ -19,9 +19,9 @@ import re
 import time
 import unittest
 
-from launcher_e2e import (COMMUNITY_SITE_URL, HOSTING_PROVIDER_URL, HTTP_PORT, HTTPS_PORT,
-                          LAUNCHER, NEWS, NEWS_TAB, ORANGE, RETRY_BUTTON, STATUS_TAB, DemoSite,
-                          Launcher, close, port_open)
+from launcher_e2e import (COMMUNITY_SITE_URL, AccessibilityBus, HOSTING_PROVIDER_URL, HTTP_PORT, HTTPS_PORT,
+                          LAUNCHER, NEWS, NEWS_TAB, ORANGE, RETRY_BUTTON, STATUS_HEADER,
+                          STATUS_PAGE_HEADER, STATUS_TAB, DemoSite, Launcher, close, port_open)
 
 FORUM_URL = f"{COMMUNITY_SITE_URL}/forum"
 WHITE = (255, 255, 255)
@@ -46,7 +46,9 @@ LONG_STATUS_PAGE = """<!DOCTYPE html>
 <table>ROWS</table>
 <p style="padding: 0 24px"><a id="forum" href="FORUM" target="_blank">Forum</a></p>
 <script>
-  function seen(what) { new Image().src = "/seen/" + what; }
+  // Numbered: the page asks for an image address once only.
+  let told = 0;
+  function seen(what) { new Image().src = "/seen/" + ++told + "/" + what; }
   document.addEventListener("focusin", event => seen("focus/" + (event.target.id || "none")));
   let settle = 0;
   window.addEventListener("scroll", () => {
@@ -78,7 +80,7 @@ class SiteWithPage(DemoSite):
         ('scroll', y)."""
         found = []
         for path in self.requests(port=HTTPS_PORT):
-            match = re.fullmatch(r"/seen/(focus|scroll)/(.+)", path)
+            match = re.fullmatch(r"/seen/\d+/(focus|scroll)/(.+)", path)
             if match:
                 kind, value = match.groups()
                 found.append((kind, int(value) if kind == "scroll" else value))
@@ -126,6 +128,8 @@ class KeyboardStatusPage(unittest.TestCase):
             with launcher:
                 self.assertTrue(site.requested("/status.html"))
                 self.open_status_page(launcher)
+                self.assertTrue(launcher.wait_for_colour(STATUS_PAGE_HEADER, STATUS_HEADER),
+                                "the page shows")
                 self.assertFalse(close(launcher.colour_at(VIEW_FRAME_EDGE), WHITE))
 
                 # Status, News, then the page: its first link.
@@ -194,6 +198,36 @@ class KeyboardStatusPage(unittest.TestCase):
                 self.assertTrue(launcher.wait_for_colour(RETRY_BUTTON, ORANGE, present=False),
                                 "the status page took its place")
             self.assertEqual(launcher.received_addresses(1, seconds=2), [])
+
+    def test_screen_reader_finds_the_status_pages_document(self):
+        if not AccessibilityBus.available():
+            self.skipTest("no AT-SPI bus launcher, or no PyGObject with Atspi in the system's Python")
+        with SiteWithPage(self.workdir, long_status_page()) as site:
+            launcher = self.launcher()
+            with AccessibilityBus(pathlib.Path(self.workdir) / "bus") as bus:
+                launcher.extra_environment.update(
+                    DBUS_SESSION_BUS_ADDRESS=bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                with launcher:
+                    self.assertTrue(site.requested("/status.html"))
+                    self.open_status_page(launcher)
+                    self.assertTrue(launcher.wait_for_colour(STATUS_PAGE_HEADER, STATUS_HEADER))
+                    # Into the page: its first link has the focus.
+                    launcher.keys("Tab", "Tab")
+                    # The engine fills the page's part in once a screen reader
+                    # has asked for it.
+                    deadline = time.monotonic() + 20
+                    while True:
+                        tree = bus.tree("TOLVERN Sandbox Launcher")
+                        documents = [node["name"] for node in tree
+                                     if node["role"] == "document web"]
+                        links = {node["name"]: node["states"] for node in tree
+                                 if node["role"] == "link"}
+                        if documents and documents[0] or time.monotonic() > deadline:
+                            break
+                        time.sleep(0.5)
+                    self.assertEqual(documents, ["TOLVERN Sandbox : joueurs"], tree)
+                    self.assertLessEqual({"Règlement", "Forum", HOSTING_PROVIDER_URL}, set(links))
+                    self.assertIn("focused", links["Règlement"])
 
 
 if __name__ == "__main__":
