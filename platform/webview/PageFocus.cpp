@@ -1,7 +1,6 @@
 #include "PageFocus.h"
 
 #include <QFocusEvent>
-#include <QDebug>
 #include <QQuickItem>
 #include <QQuickWidget>
 
@@ -29,7 +28,8 @@ PageFocus::PageFocus(QWidget &view) : QObject(&view), view_(view)
 
 bool PageFocus::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != &view_ || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
+    if (watched != &view_ ||
+        (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
         return false;
     QObject *target = pageInput(view_);
     if (!target)
@@ -43,7 +43,6 @@ bool PageFocus::eventFilter(QObject *watched, QEvent *event)
     }
     QFocusEvent passed(event->type(), static_cast<QFocusEvent *>(event)->reason());
     QCoreApplication::sendEvent(target, &passed);
-    if (qEnvironmentVariableIsSet("PK_TRACE")) qDebug() << "PageFocus" << event->type() << passed.reason() << target;
     return true;
 }
 

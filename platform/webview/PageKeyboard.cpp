@@ -2,13 +2,11 @@
 
 #include "ViewWindow.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
-#include <QDebug>
 
 namespace platform
 {
@@ -151,7 +149,6 @@ bool PageKeyboard::passKey(QEvent *event)
     // The same event, delivered on as the window system's: sendEvent()
     // would make a typed key look like one a program made.
     QCoreApplication::instance()->notify(page, event);
-    if (qEnvironmentVariableIsSet("PK_TRACE") && event->type() != QEvent::ShortcutOverride) qDebug() << "fwd" << event->type() << static_cast<QKeyEvent *>(event)->key();
     return true;
 }
 
