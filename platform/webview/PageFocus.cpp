@@ -28,12 +28,43 @@ PageFocus::PageFocus(QWidget &view) : QObject(&view), view_(view)
 
 bool PageFocus::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != &view_ ||
-        (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
+    if (watched != &view_)
         return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        passFocus(*static_cast<QFocusEvent *>(event));
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod: {
+        // A key the page leaves comes back up to the view: it stops there,
+        // whatever it is, and goes to no other widget.
+        if (passingKey_) {
+            event->accept();
+            return true;
+        }
+        QWidget *input = pageInput(view_);
+        if (!input)
+            return true;
+        // notify(), not sendEvent(): that would make a key the player typed
+        // look like one a program made.
+        passingKey_ = true;
+        QCoreApplication::instance()->notify(input, event);
+        passingKey_ = false;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void PageFocus::passFocus(const QFocusEvent &focus)
+{
     QObject *target = pageInput(view_);
     if (!target)
-        return true;
+        return;
     // The engine's item in the input widget's scene: the scene hands the
     // focus on to its items only while its own window is the focus window,
     // which the view's never is.
@@ -41,9 +72,8 @@ bool PageFocus::eventFilter(QObject *watched, QEvent *event)
         if (QQuickItem *root = scene->rootObject(); root && !root->childItems().isEmpty())
             target = root->childItems().first();
     }
-    QFocusEvent passed(event->type(), static_cast<QFocusEvent *>(event)->reason());
+    QFocusEvent passed(focus.type(), focus.reason());
     QCoreApplication::sendEvent(target, &passed);
-    return true;
 }
 
 } // namespace platform

@@ -70,14 +70,6 @@ void PageKeyboard::setViewWindow(ViewWindow *window)
     }
 }
 
-QWidget *PageKeyboard::pageWidget() const
-{
-    QWidget *w = window_ ? window_->view() : nullptr;
-    while (w && w->focusProxy())
-        w = w->focusProxy();
-    return w;
-}
-
 bool PageKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &place_)
@@ -128,8 +120,8 @@ void PageKeyboard::tellView(QEvent::Type type, Qt::FocusReason reason)
 
 bool PageKeyboard::passKey(QEvent *event)
 {
-    QWidget *page = pageWidget();
-    if (!page)
+    QWidget *view = window_ ? window_->view() : nullptr;
+    if (!view)
         return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -146,9 +138,10 @@ bool PageKeyboard::passKey(QEvent *event)
                  !pressed_.remove(key->key()))
             return true;
     }
-    // The same event, delivered on as the window system's: sendEvent()
-    // would make a typed key look like one a program made.
-    QCoreApplication::instance()->notify(page, event);
+    // The same event, still the window system's (the view passes it on to
+    // the page, PageFocus): sendEvent() would make a typed key look like one
+    // a program made.
+    QCoreApplication::instance()->notify(view, event);
     return true;
 }
 

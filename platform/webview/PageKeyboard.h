@@ -45,7 +45,6 @@ private:
     void leave(bool forward);
     void showFocusFrame();
     void paintPlaceFrame();
-    QWidget *pageWidget() const;
 
     QWidget &place_;
     QPointer<ViewWindow> window_;
