@@ -61,6 +61,14 @@ void DeferredWebView::setUnreachablePage(const QString &path)
         view_->setProperty("unreachablePage", path);
 }
 
+void DeferredWebView::setUnreachableDetails(const QString &html)
+{
+    unreachableDetails_ = html;
+    if (view_)
+        view_->setProperty("unreachableDetails", html);
+    emit unreachableDetailsChanged(html);
+}
+
 bool DeferredWebView::event(QEvent *event)
 {
     switch (event->type()) {
@@ -125,6 +133,7 @@ void DeferredWebView::startEngine()
     connect(view_, SIGNAL(loadFinished(bool)), this, SLOT(onLoadFinished(bool)));
     placeView();
     view_->setProperty("unreachablePage", unreachablePage_);
+    view_->setProperty("unreachableDetails", unreachableDetails_);
     view_->setProperty("url", url_);
     emit viewCreated();
 }

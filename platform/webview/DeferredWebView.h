@@ -36,6 +36,11 @@ public:
 
     QString unreachablePage() const { return unreachablePage_; }
     void setUnreachablePage(const QString &path);
+    // HTML of the program's own that the unreachable page shows in its
+    // place for "{{details}}", brought up to date while it shows. Plain
+    // enough (paragraphs, a table) for a QLabel's rich text too.
+    void setUnreachableDetails(const QString &html);
+    QString unreachableDetails() const { return unreachableDetails_; }
 
     // The engine's view (a SilentWebView) once it has been made, else null.
     QWidget *view() const { return view_; }
@@ -45,6 +50,7 @@ signals:
     void viewCreated();
     // A page has loaded and now shows in this widget's place.
     void pageShown();
+    void unreachableDetailsChanged(const QString &html);
 
 protected:
     bool event(QEvent *event) override;
@@ -63,6 +69,7 @@ private:
 
     QUrl url_;
     QString unreachablePage_;
+    QString unreachableDetails_;
     QPointer<QWidget> watchedWindow_;
     bool windowPainted_ = false;
     Engine engine_ = Engine::NotStarted;
