@@ -5,7 +5,8 @@ on the installed demo launcher, and nothing else.
 
 The status page is one of the test's own, served by the demo site: longer
 than the view, with a link at its top that leads to another page of the
-site and one at its bottom that opens a new window (handed to the desktop).
+site and one at its bottom that opens a new window (which the view's
+hand-over gate keeps from the desktop: it counts pointer clicks only).
 Its script tells the site what it sees, by asking for addresses that the
 site writes down: /seen/<n>/focus/<id> when an element of the page gets
 the focus, /seen/<n>/scroll/<y> when it has scrolled to y (n counts them).
@@ -162,13 +163,13 @@ class KeyboardStatusPage(unittest.TestCase):
                 launcher.keys("Return")
                 self.assertEqual(launcher.received_addresses(1), [HOSTING_PROVIDER_URL])
 
-                # Back into the page at its last link; Enter hands the
-                # forum over to the desktop, once.
+                # Back into the page at its last link. Enter on it reaches
+                # the view's hand-over gate, which counts pointer clicks only.
                 launcher.keys("shift+Tab")
                 self.assertTrue(site.wait_until_seen(focus_on("forum")), site.seen())
                 launcher.keys("Return")
-                self.assertEqual(launcher.received_addresses(2),
-                                 [HOSTING_PROVIDER_URL, FORUM_URL])
+                self.assertTrue(launcher.wait_for_stderr(
+                    "dropped a window that no click of the player's is left for: " + FORUM_URL))
 
                 # Its first link, followed in the view.
                 launcher.keys("shift+Tab")
@@ -179,9 +180,8 @@ class KeyboardStatusPage(unittest.TestCase):
                 # Out backwards to "News", which Enter opens.
                 launcher.keys("shift+Tab", "Return")
                 self.assertTrue(launcher.wait_for_colour(NEWS_TAB, ORANGE, seconds=10))
-                time.sleep(1)
-                self.assertEqual(launcher.received_addresses(2),
-                                 [HOSTING_PROVIDER_URL, FORUM_URL], "one hand-over per Enter")
+                self.assertEqual(launcher.received_addresses(1), [HOSTING_PROVIDER_URL],
+                                 "nothing from the page")
 
     def test_retry_on_the_launchers_own_page_from_the_keyboard(self):
         self.assertFalse(port_open(HTTP_PORT) or port_open(HTTPS_PORT), "demo ports are busy")

@@ -114,7 +114,7 @@ private slots:
     void keysScrollThePage();
     void pageWithoutLinksTakesTheFocusItself();
     void ctrlTabLeavesAPageThatKeepsTab();
-    void enterFollowsALinkAndHandsOverOncePerPress();
+    void enterFollowsALinkInTheViewOnly();
     void clickIntoThePageGivesItTheKeyboardUnframed();
 
 private:
@@ -294,7 +294,7 @@ void PageKeyboardTest::ctrlTabLeavesAPageThatKeepsTab()
     QTRY_VERIFY(form_->before->hasFocus());
 }
 
-void PageKeyboardTest::enterFollowsALinkAndHandsOverOncePerPress()
+void PageKeyboardTest::enterFollowsALinkInTheViewOnly()
 {
     open("/opens.html");
     QVERIFY(type(Qt::Key_Tab));
@@ -302,20 +302,16 @@ void PageKeyboardTest::enterFollowsALinkAndHandsOverOncePerPress()
     QVERIFY(type(Qt::Key_Tab));
     QTRY_VERIFY(form_->title().startsWith(QLatin1String("opens ")));
 
-    // A link that opens a window: its address goes to the desktop, once for
-    // each press of Enter.
-    const QString elsewhere = site_.url(QStringLiteral("/elsewhere"));
+    // A link that opens a window: the view's hand-over gate counts pointer
+    // clicks only, and the key reaches it as the player's key, no more.
     QVERIFY(type(Qt::Key_Return));
-    QTRY_COMPARE(desktop_->received(), QStringList{elsewhere});
-    QVERIFY(type(Qt::Key_Return));
-    QTRY_COMPARE(desktop_->received(), (QStringList{elsewhere, elsewhere}));
 
     // A link followed in the view.
     QVERIFY(type(Qt::Key_Backtab, Qt::ShiftModifier));
     QTRY_VERIFY(form_->title().startsWith(QLatin1String("first ")));
     QVERIFY(type(Qt::Key_Return));
     QTRY_COMPARE(form_->title(), QStringLiteral("next"));
-    QCOMPARE(desktop_->received().size(), 2);
+    QCOMPARE(desktop_->received(), QStringList());
 }
 
 void PageKeyboardTest::clickIntoThePageGivesItTheKeyboardUnframed()
