@@ -6,3 +6,6 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scripts/test.sh
+# The tests under AddressSanitizer and UndefinedBehaviorSanitizer, and 30 s of
+# fuzzing for each parser of outside bytes.
+scripts/sanitize-and-fuzz.sh
