@@ -86,7 +86,7 @@ void installPageAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(pageAccessible);
-#ifdef Q_OS_LINUX
+#ifdef __linux__
         // Qt WebEngine tells screen readers on Linux nothing of a page unless
         // asked to; asked, it builds the page's tree only while one listens.
         // Read when the engine starts, after this.
