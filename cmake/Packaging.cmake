@@ -1,6 +1,11 @@
 # Debian package of the launcher, made by `cpack` in the build folder. It
 # holds exactly what `cmake --install` lays out, under /usr, with the
 # executable stripped; its debugging symbols go to a -dbgsym package.
+# On Windows, cmake/PackagingWindows.cmake instead.
+if(WIN32)
+  include("${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake")
+  return()
+endif()
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "${LAUNCHER_PACKAGE_NAME}")
@@ -19,19 +24,20 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LAUNCHER_PACKAGE_MAINTAINER}")
-# The package holds no game (Steam runs that): it is a network client of the
-# community's site, installed in /usr/bin where every user's PATH finds it.
-set(CPACK_DEBIAN_PACKAGE_SECTION "net")
+# A game's launcher, in the menu's Game category with its manual page in
+# section 6: section games, with the executable in /usr/games (see the top
+# CMakeLists.txt), as Debian places games.
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LAUNCHER_COMMUNITY_SITE_URL}")
 # dpkg-shlibdeps computes Depends from the linked libraries (Qt WebEngine's
 # shlibs also bring in its helper process, libqt6webenginecore6-bin).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's font (Liberation Sans, in place of "MS Sans Serif"); CPack
-# adds the library dependencies to this.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-# xdg-open hands the game and web addresses to the desktop.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The window's font (Liberation Sans, in place of "MS Sans Serif"), and
+# xdg-utils: xdg-open hands the game and web addresses to the desktop and
+# xdg-mime tells whether Steam is there, so "Jouer", "Site" and the
+# provider's link need them. CPack adds the library dependencies to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, xdg-utils")
 # Splits the debugging information off into NAME-dbgsym_VERSION_ARCH.ddeb
 # and strips the executable in the main package.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)

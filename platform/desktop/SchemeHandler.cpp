@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#if defined(Q_OS_WIN)
+#ifdef _WIN32
 #include <QSettings>
-#elif defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#elif !defined(__APPLE__)
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -20,7 +20,7 @@ namespace platform
 namespace
 {
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#if !defined(_WIN32) && !defined(__APPLE__)
 
 // xdg-mime is a shell script that reads a few small files; a hung one must
 // not hang the window.
@@ -82,7 +82,7 @@ QString schemeOf(const QString &address)
     return QUrl(address, QUrl::TolerantMode).scheme().toLower();
 }
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#if !defined(_WIN32) && !defined(__APPLE__)
 
 namespace
 {
@@ -135,7 +135,7 @@ void checkHandlerFor(const QString &scheme, QObject *context, std::function<void
 void checkHandlerFor(const QString &scheme, QObject *context, std::function<void(bool)> answer)
 {
     bool handled = !scheme.isEmpty();
-#if defined(Q_OS_WIN)
+#ifdef _WIN32
     // A URL protocol is a class key with a "URL Protocol" value.
     if (handled) {
         const QSettings key(QStringLiteral("HKEY_CLASSES_ROOT\\") + scheme,

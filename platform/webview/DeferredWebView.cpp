@@ -1,5 +1,8 @@
 #include "DeferredWebView.h"
 
+#include "PageAccessible.h"
+#include "PageKeyboard.h"
+#include "ViewWindow.h"
 #include "WebEngineShareContext.h"
 #include "WebViewEngine.h"
 
@@ -25,11 +28,13 @@ QString engineModulePath()
 
 } // namespace
 
-DeferredWebView::DeferredWebView(QWidget *parent) : QWidget(parent)
+DeferredWebView::DeferredWebView(QWidget *parent)
+    : QWidget(parent), keyboard_(new PageKeyboard(*this))
 {
     // The status page's place in the form's tab order, between the tabs and
     // the provider's link.
     setFocusPolicy(Qt::TabFocus);
+    installPageAccessibility();
     watchWindow();
 }
 
@@ -122,9 +127,9 @@ void DeferredWebView::startEngine()
         return;
     }
     engine_ = Engine::Running;
-    viewWindow_ = std::make_unique<QWidget>();
+    viewWindow_ = std::make_unique<ViewWindow>(*this);
     view_ = create();
-    view_->setParent(viewWindow_.get());
+    viewWindow_->setView(view_);
     connect(view_, SIGNAL(loadFinished(bool)), this, SLOT(onLoadFinished(bool)));
     placeView();
     view_->setProperty("unreachablePage", unreachablePage_);
@@ -143,6 +148,7 @@ void DeferredWebView::onLoadFinished(bool ok)
     container_ = QWidget::createWindowContainer(viewWindow_->windowHandle(), this);
     placeView();
     container_->show();
+    keyboard_->setViewWindow(viewWindow_.get());
     emit pageShown();
 }
 

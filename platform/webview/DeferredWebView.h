@@ -15,6 +15,9 @@
 namespace platform
 {
 
+class PageKeyboard;
+class ViewWindow;
+
 class DeferredWebView : public QWidget
 {
     Q_OBJECT
@@ -74,9 +77,10 @@ private:
     // is embedded here once a page has loaded: a web view placed among the
     // form's widgets would make Qt re-create the form's window for OpenGL,
     // and the window would flicker. Destroyed before the container.
-    std::unique_ptr<QWidget> viewWindow_;
+    std::unique_ptr<ViewWindow> viewWindow_;
     QWidget *view_ = nullptr;
     QWidget *container_ = nullptr;
+    PageKeyboard *keyboard_;
 };
 
 } // namespace platform

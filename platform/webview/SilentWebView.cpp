@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "DeclinedDialogs.h"
+#include "PageFocus.h"
 #include "PlayerClicks.h"
 #include "SilentWebPage.h"
 #include "UnreachablePage.h"
@@ -31,6 +32,7 @@ SilentWebView::SilentWebView(QWidget *parent, const QString &caFile)
       m_clicks(new PlayerClicks(*this))
 {
     new DeclinedDialogs(*this);
+    new PageFocus(*this);
     // A profile without a storage name is off the record: cookies, cache and
     // site data live in memory only.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,

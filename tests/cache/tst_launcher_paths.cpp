@@ -39,8 +39,8 @@ private slots:
     {
         QFETCH(std::optional<QByteArray>, xdgCacheHome);
         QFETCH(bool, usesXdgFolder);
-#ifdef Q_OS_WIN
-        QSKIP("Windows uses a fixed folder");
+#ifdef _WIN32
+        QSKIP("Windows uses the local application data folder, not the XDG rules");
 #endif
         QTemporaryDir home;
         QTemporaryDir xdg;
@@ -53,7 +53,6 @@ private slots:
         const QString cacheFolder = usesXdgFolder ? xdg.path() : home.filePath(".cache");
         const QString expectedFolder = cacheFolder + "/kestrelfen_launcher";
         QCOMPARE(platform::LauncherFolder(), expectedFolder);
-        QCOMPARE(platform::NewsCachePath(), expectedFolder + "/news.txt");
 
         // The cache uses the same place by default, and creates it with its
         // parents on a fresh account.

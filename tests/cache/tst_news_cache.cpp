@@ -2,6 +2,7 @@
 
 #include "WriteObstacles.h"
 
+#include <NewsBound.h>
 #include <NewsCache.h>
 
 #include <QDir>
@@ -10,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef Q_OS_UNIX
+#ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
@@ -50,8 +51,6 @@ template <typename Step> QString FailureOf(Step step)
     }
     return {};
 }
-
-constexpr std::size_t NewsByteLimit = 8 << 20;
 
 // The text the cache file holds for news within the bound.
 QString ReadBack(const cache::NewsCache &newsCache)
@@ -188,6 +187,18 @@ private slots:
             QCOMPARE(*text, QString(100, QChar(0x20AC)));
     }
 
+    // A file with no size of its own that never ends (a device) is read only
+    // to one byte past the bound, and is not news.
+    void endlessFileIsNotRead()
+    {
+#ifdef _WIN32
+        QSKIP("no /dev/zero");
+#endif
+        const cache::NewsCache newsCache(root_->path());
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), newsCache.NewsCachePath()));
+        QVERIFY(!newsCache.ReadNewsCache(100).has_value());
+    }
+
     void createsTheFolderWithItsParents()
     {
         const cache::NewsCache newsCache(
@@ -272,7 +283,7 @@ private slots:
                                          << "<not read>";
         QTest::newRow("link to a folder") << "link to a folder"
                                           << "<not read>";
-#ifdef Q_OS_UNIX
+#ifndef _WIN32
         QTest::newRow("named pipe") << "pipe"
                                     << "<not read>";
 #endif
@@ -295,7 +306,7 @@ private slots:
             QVERIFY(QFile::link(elsewhere + "/missing.txt", path));
         else if (entry == "link to a folder")
             QVERIFY(QFile::link(elsewhere, path));
-#ifdef Q_OS_UNIX
+#ifndef _WIN32
         else if (entry == "pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 #endif

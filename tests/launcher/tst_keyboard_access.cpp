@@ -35,7 +35,8 @@ void pressTab()
 {
     QWidget *before = QApplication::focusWidget();
     QTest::keyClick(before, Qt::Key_Tab);
-    QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 5000);
+    // Whether it moved is what the caller checks.
+    static_cast<void>(QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 5000));
 }
 
 QAccessibleInterface *accessible(const Form1 &form, const char *name)
@@ -237,7 +238,9 @@ void KeyboardAccess::newsTabSaysWhenNewsIsWaiting()
     QCOMPARE(news->text(QAccessible::Description), QString());
 }
 
-// The launcher's own application object, so fonts resolve as they do for users.
+// The launcher's application object, so fonts resolve as they do for users.
+// Unlike the launcher, which makes the web engine's shared OpenGL context
+// only when its view first loads, the test asks Qt for it up front.
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
