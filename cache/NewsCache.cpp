@@ -57,7 +57,13 @@ std::optional<QString> NewsCache::ReadNewsCache(std::size_t newsByteLimit) const
 void NewsCache::WriteNewsCache(const QString &text) const
 {
     const QByteArray content = EncodeNewsCacheFile(text);
-    ReportingFailure([&] { platform::ReplaceFileAtomically(newsCachePath_, content); });
+    ReportingFailure([&] {
+        // The folder is the launcher's own: a link in its place could lead
+        // the write into anybody's folder (another user's, or a system
+        // folder when run as root), so it is replaced by a real folder.
+        platform::ReplaceLinkWithFolder(launcherFolder_);
+        platform::ReplaceFileAtomically(newsCachePath_, content);
+    });
 }
 
 } // namespace cache

@@ -37,7 +37,10 @@ public:
     std::optional<QString> ReadNewsCache(std::size_t newsByteLimit) const;
 
     // Replaces the cache file with the text (UTF-8, then CR LF) in one atomic
-    // step: on failure the old file stays as it was.
+    // step: on failure the old file stays as it was. Nothing is written
+    // through a link: a link at the file's place, or at the launcher
+    // folder's, is replaced (by a file, by a folder), and what it pointed at
+    // is left untouched.
     void WriteNewsCache(const QString &text) const;
 
 private:

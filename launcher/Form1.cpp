@@ -3,6 +3,7 @@
 
 #include "AppConfig.h"
 #include "Application.h"
+#include "StartupCache.h"
 #include "TabColours.h"
 
 #ifdef LAUNCHER_SERVER_QUERY
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+
+#include <system_error>
 
 Form1::Form1(QWidget *parent)
     : platform::FormWindow(parent), ui(std::make_unique<Ui::Form1>()), Timer1(this)
@@ -47,8 +50,20 @@ Form1::~Form1() = default;
 
 void Form1::loadAndShow(StartupNetwork &network)
 {
-    Form_Load(network);
+    const std::optional<QString> news = Form_Load(network);
     platform::showCentred(*this);
+    // Flushing the file and its folder to the disk can take long on a busy
+    // disk; the player need not wait for it.
+    if (!news)
+        return;
+    const cache::NewsCache newsCache;
+    try {
+        cacheWrite_ = std::async(std::launch::async,
+                                 [newsCache, news = *news] { writeNewsCache(newsCache, news); });
+    } catch (const std::system_error &) {
+        // No thread to spare: written here, then.
+        writeNewsCache(newsCache, *news);
+    }
 }
 
 #ifdef LAUNCHER_SERVER_QUERY

@@ -3,7 +3,11 @@
 #include "FormTimer.h"
 #include "FormWindow.h"
 
+#include <QString>
+
+#include <future>
 #include <memory>
+#include <optional>
 
 class StartupNetwork;
 
@@ -24,7 +28,9 @@ public:
     ~Form1() override;
 
     // Runs the startup sequence, which takes the outcome of the network work
-    // from network, then shows the window centred.
+    // from network, then shows the window centred. The news cache is
+    // written after that, in the background; the window waits for the
+    // write to end only when it is destroyed.
     void loadAndShow(StartupNetwork &network);
 
 #ifdef LAUNCHER_SERVER_QUERY
@@ -46,8 +52,14 @@ private slots:
     void Timer1_Timer();
 
 private:
-    void Form_Load(StartupNetwork &network);
+    // The startup sequence; returns the news to keep in the cache, if any.
+    std::optional<QString> Form_Load(StartupNetwork &network);
 
     std::unique_ptr<Ui::Form1> ui;
     platform::FormTimer Timer1;
+    // A hand-over of the play address is on its way: further clicks on
+    // "Jouer" wait for its outcome rather than start the game twice.
+    bool playPending_ = false;
+    // Declared last: destroyed first, it waits for the cache write to end.
+    std::future<void> cacheWrite_;
 };

@@ -1,6 +1,8 @@
 // "Jouer", "Site" and the provider link: addresses handed to the desktop.
 // When nothing on the desktop can take one, the player is told rather than
-// left with a window that closed or a click that did nothing.
+// left with a window that closed or a click that did nothing. Whether the
+// desktop has a handler is asked in the background, so the window goes on
+// being served while the desktop answers.
 
 #include "Form1.h"
 
@@ -9,40 +11,55 @@
 #include "SchemeHandler.h"
 #include "UserWarning.h"
 
+#include <functional>
+
 namespace
 {
 
-// Whether the desktop took the address: something handles its scheme and
-// the hand-over started.
-bool handedOver(const QString &address)
+// Hands the address to the desktop once something there is known to handle
+// its scheme; then tells done, on the window's thread, whether the desktop
+// took it.
+void handOver(QWidget &window, const QString &address, std::function<void(bool)> done)
 {
-    return platform::hasHandlerFor(platform::schemeOf(address)) && platform::openAddress(address);
+    platform::checkHandlerFor(platform::schemeOf(address), &window,
+                              [address, done = std::move(done)](bool handled) {
+                                  done(handled && platform::openAddress(address));
+                              });
 }
 
 void openInBrowser(QWidget &window, const char *utf8Address)
 {
     const QString address = QString::fromUtf8(utf8Address);
-    if (!handedOver(address))
-        platform::showWarning(window,
-                              QStringLiteral("Aucun navigateur web n'a pu ouvrir cette adresse. "
-                                             "Copiez-la pour l'ouvrir vous-même :\n\n%1")
-                                  .arg(address));
+    handOver(window, address, [&window, address](bool taken) {
+        if (!taken)
+            platform::showWarning(window,
+                                  QStringLiteral("Aucun navigateur web n'a pu ouvrir cette "
+                                                 "adresse. Copiez-la pour l'ouvrir vous-même :"
+                                                 "\n\n%1")
+                                      .arg(address));
+    });
 }
 
 } // namespace
 
 void Form1::Label3_Click()
 {
-    // A game that did not start is no reason to go: the window stays for
-    // another try once Steam is there.
-    if (!handedOver(QString::fromUtf8(app::PlayURL))) {
+    if (playPending_)
+        return;
+    playPending_ = true;
+    handOver(*this, QString::fromUtf8(app::PlayURL), [this](bool taken) {
+        playPending_ = false;
+        if (taken) {
+            close();
+            return;
+        }
+        // A game that did not start is no reason to go: the window stays for
+        // another try once Steam is there.
         platform::showWarning(
             *this, QStringLiteral("Le jeu n'a pas pu être lancé : Steam doit être installé sur "
                                   "cet ordinateur.\n\nInstallez Steam, puis cliquez de nouveau "
                                   "sur « Jouer »."));
-        return;
-    }
-    close();
+    });
 }
 
 void Form1::Label5_Click()

@@ -4,30 +4,12 @@
 #include "ui_Form1.h"
 
 #include "AppConfig.h"
-#include "NewsCache.h"
+#include "StartupCache.h"
 #include "StartupNetwork.h"
 
 #include <QDebug>
 
-namespace
-{
-
-// The news cache only decides whether the News tab blinks: trouble with it
-// is told on standard error and never stops the launcher.
-template <typename Operation> bool tryCache(Operation operation)
-{
-    try {
-        operation();
-        return true;
-    } catch (const cache::NewsCacheError &error) {
-        qWarning().noquote() << "News cache:" << error.what();
-        return false;
-    }
-}
-
-} // namespace
-
-void Form1::Form_Load(StartupNetwork &network)
+std::optional<QString> Form1::Form_Load(StartupNetwork &network)
 {
     setWindowTitle(windowTitle() +
                    QStringLiteral(" v%1.%2.%3").arg(app::Major).arg(app::Minor).arg(app::Revision));
@@ -38,6 +20,8 @@ void Form1::Form_Load(StartupNetwork &network)
     // The probe and the news download have been under way since the launcher
     // started; their outcome is taken here, where they would run.
     const StartupNews &startup = network.outcome();
+    for (const QString &note : startup.notes)
+        qWarning().noquote() << note;
     const bool fetched = startup.probeAnswered && startup.news.succeeded;
     if (fetched)
         ui->Text1->setText(startup.news.text);
@@ -56,11 +40,12 @@ void Form1::Form_Load(StartupNetwork &network)
     });
     // Without news there is nothing to compare or to remember: the page
     // shows the news kept by the last start, or says there is none, and the
-    // cache file stays as it was.
+    // cache file stays as it was. The news is cached once the window is up.
+    std::optional<QString> newsToCache;
     if (fetched) {
         if (cacheTooLarge || ui->Text1->text() != ui->Label4->text())
             Timer1.setEnabled(true);
-        tryCache([&] { newsCache.WriteNewsCache(ui->Text1->text()); });
+        newsToCache = ui->Text1->text();
     } else if (!ui->Label4->text().isEmpty()) {
         ui->Text1->setText(ui->Label4->text());
     } else {
@@ -73,4 +58,5 @@ void Form1::Form_Load(StartupNetwork &network)
     // races the load and leaves the page blank.) The view starts loading once
     // the window has been painted.
     ui->WebBrowser1->setUrl(QUrl(QString::fromUtf8(app::StatusPageURL)));
+    return newsToCache;
 }

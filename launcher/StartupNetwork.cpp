@@ -56,3 +56,9 @@ const StartupNews &StartupNetwork::outcome()
         std::rethrow_exception(error_);
     return *outcome_;
 }
+
+bool StartupNetwork::lookupStillRunning()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return done_ && outcome_ && outcome_->proxyLookup && outcome_->proxyLookup->running();
+}

@@ -13,11 +13,6 @@
 #include <optional>
 #include <thread>
 
-// The window must be up within 15 s of the process's start, however the
-// network behaves; the network work gets all but the last second of that,
-// which leaves the cache, the status page's start and the showing ample time.
-inline constexpr std::chrono::seconds StartupNetworkBudget{14};
-
 class StartupNetwork
 {
 public:
@@ -33,6 +28,10 @@ public:
     // input is waiting, as a download on that thread would between reads. An
     // error raised by the work is raised here.
     const StartupNews &outcome();
+
+    // Whether work that could not be interrupted (the probe's proxy lookup)
+    // is still running, past the deadline; false before the outcome is in.
+    bool lookupStillRunning();
 
 private:
     void run(const StartupAddresses &addresses,

@@ -4,15 +4,45 @@
 #include "HttpRequest.h"
 #include "HttpSession.h"
 
+#include <algorithm>
+
 namespace
 {
+
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;
+
+bool timeLeft(const Deadline &deadline)
+{
+    return !deadline || Clock::now() < *deadline;
+}
+
+QString noTimeLeft()
+{
+    return QStringLiteral("not asked, no time was left before the window's deadline");
+}
+
+// The probe's proxy as the system's settings name it, asked on a thread of
+// its own and awaited until the limit; without an answer, none.
+platform::ProxySetting probeProxy(const std::string &probeUrl, const Deadline &deadline,
+                                  StartupNews &result)
+{
+    result.proxyLookup.emplace(probeUrl);
+    Clock::time_point until = Clock::now() + ProxyLookupLimit;
+    if (deadline)
+        until = std::min(until, *deadline);
+    if (const auto answer = result.proxyLookup->answerBy(until))
+        return *answer;
+    result.notes << QStringLiteral("Connectivity probe: the system's proxy settings gave no "
+                                   "answer in time; asked without a proxy");
+    return {};
+}
 
 // Whether the network answers at all: any HTTP status will do, the body is
 // never read. The session and the request are closed when this returns.
 // The probe always goes to the network and is never stored: libcurl keeps no
 // URL cache, so no option is needed for either.
-bool probeAnswers(const StartupAddresses &addresses,
-                  std::optional<std::chrono::steady_clock::time_point> deadline)
+bool probeAnswers(const StartupAddresses &addresses, const Deadline &deadline, StartupNews &result)
 {
     const auto session = platform::HttpSession::open(app::Title, platform::ProxyMode::System,
                                                      addresses.caFile.toStdString());
@@ -21,7 +51,16 @@ bool probeAnswers(const StartupAddresses &addresses,
     platform::RequestOptions options;
     options.keepConnection = true;
     options.deadline = deadline;
-    return platform::HttpRequest::open(*session, addresses.probeUrl, options) != nullptr;
+    options.proxy = probeProxy(addresses.probeUrl, deadline, result);
+    if (!timeLeft(deadline)) {
+        result.notes << QStringLiteral("Connectivity probe: ") + noTimeLeft();
+        return false;
+    }
+    std::string error;
+    if (platform::HttpRequest::open(*session, addresses.probeUrl, options, &error))
+        return true;
+    result.notes << QStringLiteral("Connectivity probe: %1").arg(QString::fromStdString(error));
+    return false;
 }
 
 } // namespace
@@ -31,16 +70,23 @@ StartupAddresses StartupAddresses::compiledIn()
     return {app::ProbeURL, QString::fromUtf8(app::NewsFeedURL), QString::fromUtf8(app::CaFile)};
 }
 
-StartupNews fetchStartupNews(const StartupAddresses &addresses,
-                             std::optional<std::chrono::steady_clock::time_point> deadline)
+StartupNews fetchStartupNews(const StartupAddresses &addresses, Deadline deadline)
 {
     StartupNews result;
-    result.probeAnswered = probeAnswers(addresses, deadline);
-    if (result.probeAnswered) {
-        web::FetchLimits limits;
-        limits.deadline = deadline;
-        limits.maxBytes = NewsByteLimit;
-        result.news = web::URLSource(addresses.newsUrl, addresses.caFile, limits);
+    if (!timeLeft(deadline)) {
+        result.notes << QStringLiteral("Connectivity probe: ") + noTimeLeft();
+        return result;
     }
+    result.probeAnswered = probeAnswers(addresses, deadline, result);
+    if (!result.probeAnswered)
+        return result;
+    if (!timeLeft(deadline)) {
+        result.news.errorText = noTimeLeft();
+        return result;
+    }
+    web::FetchLimits limits;
+    limits.deadline = deadline;
+    limits.maxBytes = NewsByteLimit;
+    result.news = web::URLSource(addresses.newsUrl, addresses.caFile, limits);
     return result;
 }

@@ -7,7 +7,10 @@
 #include "NewsBound.h"
 #include "UrlSource.h"
 
+#include <ProxyLookup.h>
+
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstddef>
@@ -26,13 +29,24 @@ struct StartupAddresses {
     static StartupAddresses compiledIn();
 };
 
+// The system's proxy settings get at most this long to name the probe's
+// proxy (and never past the deadline); without an answer by then the probe
+// goes without a proxy, as browsers do when an auto-configuration script
+// cannot be had.
+inline constexpr std::chrono::seconds ProxyLookupLimit{5};
+
 struct StartupNews {
     // The probe got a response (any HTTP status).
     bool probeAnswered = false;
     // The news download; not attempted when the probe got no answer.
     web::FetchResult news;
+    // What did not go as it should, one line each, for standard error.
+    QStringList notes;
+    // The question for the probe's proxy, which may still be running.
+    std::optional<platform::ProxyLookup> proxyLookup;
 };
 
-// Both requests end by the deadline, when there is one.
+// Every wait of both requests, the proxy lookup included, ends by the
+// deadline, when there is one.
 StartupNews fetchStartupNews(const StartupAddresses &addresses,
                              std::optional<std::chrono::steady_clock::time_point> deadline = {});

@@ -3,29 +3,43 @@
 #include "EngineLogging.h"
 #include "Form1.h"
 #include "ProcessClock.h"
+#include "StartupDeadline.h"
 #include "StartupNetwork.h"
 
+#include <chrono>
 #include <exception>
 
 int main(int argc, char *argv[])
 {
-    const auto started = platform::ProcessStartTime();
+    const auto mainStart = std::chrono::steady_clock::now();
+    const auto deadline = startupDeadline(platform::ProcessStartTime(), mainStart);
     platform::quietenWebEngine();
     platform::Application application(argc, argv);
     // An error in the startup sequence ends the launcher before its window
     // is ever shown.
     try {
-        // The probe and the news download start at once, on a thread of
-        // their own, while the window is being built. Not before the
-        // application object: Qt takes the first thread that uses its thread
-        // machinery for its main thread, and the probe's proxy lookup uses it.
-        StartupNetwork network(StartupAddresses::compiledIn(), started + StartupNetworkBudget);
-        Form1 form;
+        int status = 0;
+        bool lookupStuck = false;
+        {
+            // The probe and the news download start at once, on a thread of
+            // their own, while the window is being built. Not before the
+            // application object: Qt takes the first thread that uses its
+            // thread machinery for its main thread, and the probe's proxy
+            // lookup uses it.
+            StartupNetwork network(StartupAddresses::compiledIn(), deadline);
+            Form1 form;
 #ifdef LAUNCHER_SERVER_QUERY
-        form.watchGameServer(QString::fromLatin1(app::GameServerAddress), app::GameQueryPort);
+            form.watchGameServer(QString::fromLatin1(app::GameServerAddress), app::GameQueryPort);
 #endif
-        form.loadAndShow(network);
-        return application.exec();
+            form.loadAndShow(network);
+            status = application.exec();
+            lookupStuck = network.lookupStillRunning();
+        }
+        // The system's proxy library waits for its stuck lookup when it is
+        // torn down; the player, who closed the window, need not.
+        if (lookupStuck)
+            platform::endProcessNow(status);
+        return status;
     } catch (const std::exception &error) {
         platform::reportRunTimeError(QString::fromLocal8Bit(error.what()));
         return 1;

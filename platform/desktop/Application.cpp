@@ -10,6 +10,9 @@
 
 #include <exception>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace platform
 {
 
@@ -50,6 +53,12 @@ void installFontSubstitutes()
 void reportRunTimeError(const QString &message)
 {
     QMessageBox::critical(nullptr, QString::fromUtf8(app::Title), message);
+}
+
+void endProcessNow(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void showCentred(QWidget &window)

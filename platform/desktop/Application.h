@@ -24,6 +24,12 @@ void installFontSubstitutes();
 // Tells the user about an error that ends the launcher.
 void reportRunTimeError(const QString &message);
 
+// Ends the process at once with the given status, without destroying the
+// application object or any static object: for when a thread that nothing
+// can interrupt (a proxy lookup stuck in the system's library) holds what
+// their destruction would wait for.
+[[noreturn]] void endProcessNow(int status);
+
 // Shows a top-level window centred on its screen.
 void showCentred(QWidget &window);
 

@@ -1,6 +1,10 @@
 #include "SchemeHandler.h"
 
+#include <QEventLoop>
 #include <QUrl>
+
+#include <memory>
+#include <optional>
 
 #ifdef _WIN32
 #include <QSettings>
@@ -8,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #endif
 
 namespace platform
@@ -21,16 +26,10 @@ namespace
 // not hang the window.
 constexpr int XdgMimeMilliseconds = 5000;
 
-QString defaultDesktopEntry(const QString &scheme)
+// The desktop entry that xdg-mime names as the scheme's default handler, from
+// its output; empty when it named none.
+QString desktopEntryFrom(QProcess &xdgMime)
 {
-    QProcess xdgMime;
-    xdgMime.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                               QStringLiteral("x-scheme-handler/") + scheme});
-    if (!xdgMime.waitForFinished(XdgMimeMilliseconds)) {
-        xdgMime.kill();
-        xdgMime.waitForFinished(XdgMimeMilliseconds);
-        return {};
-    }
     if (xdgMime.exitStatus() != QProcess::NormalExit || xdgMime.exitCode() != 0)
         return {};
     return QString::fromLocal8Bit(xdgMime.readAllStandardOutput())
@@ -83,22 +82,84 @@ QString schemeOf(const QString &address)
     return QUrl(address, QUrl::TolerantMode).scheme().toLower();
 }
 
-bool hasHandlerFor(const QString &scheme)
+#if !defined(_WIN32) && !defined(__APPLE__)
+
+namespace
 {
-    if (scheme.isEmpty())
-        return false;
-#ifdef _WIN32
-    // A URL protocol is a class key with a "URL Protocol" value.
-    const QSettings key(QStringLiteral("HKEY_CLASSES_ROOT\\") + scheme, QSettings::NativeFormat);
-    return key.contains(QStringLiteral("URL Protocol"));
-#elif !defined(__APPLE__)
-    if (desktopEntryInstalled(defaultDesktopEntry(scheme)))
+
+bool handledBy(const QString &desktopEntry, const QString &scheme)
+{
+    if (desktopEntryInstalled(desktopEntry))
         return true;
     const bool web = scheme == QLatin1String("https") || scheme == QLatin1String("http");
     return web && fallbackBrowserInstalled();
+}
+
+} // namespace
+
+void checkHandlerFor(const QString &scheme, QObject *context, std::function<void(bool)> answer)
+{
+    if (scheme.isEmpty()) {
+        QMetaObject::invokeMethod(
+            context, [answer] { answer(false); }, Qt::QueuedConnection);
+        return;
+    }
+    // The process belongs to the context: gone with it, it calls nothing.
+    auto *xdgMime = new QProcess(context);
+    auto *limit = new QTimer(xdgMime);
+    limit->setSingleShot(true);
+    const auto answered = std::make_shared<bool>(false);
+    const auto conclude = [xdgMime, scheme, answer, answered](bool ran) {
+        if (*answered)
+            return;
+        *answered = true;
+        const QString entry = ran ? desktopEntryFrom(*xdgMime) : QString();
+        xdgMime->deleteLater();
+        answer(handledBy(entry, scheme));
+    };
+    QObject::connect(xdgMime, &QProcess::finished, xdgMime, [conclude] { conclude(true); });
+    QObject::connect(xdgMime, &QProcess::errorOccurred, xdgMime,
+                     [conclude](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart)
+                             conclude(false);
+                     });
+    // A killed xdg-mime ends abnormally, which names no handler.
+    QObject::connect(limit, &QTimer::timeout, xdgMime, [xdgMime] { xdgMime->kill(); });
+    limit->start(XdgMimeMilliseconds);
+    xdgMime->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                QStringLiteral("x-scheme-handler/") + scheme});
+}
+
 #else
-    return true;
+
+void checkHandlerFor(const QString &scheme, QObject *context, std::function<void(bool)> answer)
+{
+    bool handled = !scheme.isEmpty();
+#ifdef _WIN32
+    // A URL protocol is a class key with a "URL Protocol" value.
+    if (handled) {
+        const QSettings key(QStringLiteral("HKEY_CLASSES_ROOT\\") + scheme,
+                            QSettings::NativeFormat);
+        handled = key.contains(QStringLiteral("URL Protocol"));
+    }
 #endif
+    QMetaObject::invokeMethod(
+        context, [answer, handled] { answer(handled); }, Qt::QueuedConnection);
+}
+
+#endif
+
+bool hasHandlerFor(const QString &scheme)
+{
+    QEventLoop loop;
+    std::optional<bool> handled;
+    checkHandlerFor(scheme, &loop, [&](bool answer) {
+        handled = answer;
+        loop.quit();
+    });
+    if (!handled)
+        loop.exec();
+    return handled.value_or(false);
 }
 
 } // namespace platform

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 namespace platform
 {
@@ -10,7 +13,12 @@ namespace platform
 // settings name (xdg-mime) and whose desktop entry is installed, or for web
 // addresses a browser that xdg-open falls back to; on Windows a registered
 // URL protocol. Elsewhere the hand-over itself is the only answer, so this
-// says yes.
+// says yes. Asked in the background: answer(handled) is called later on
+// context's thread, from its event loop, and not at all once context is
+// gone. On Linux xdg-mime runs as a process of its own, given 5 s at most.
+void checkHandlerFor(const QString &scheme, QObject *context, std::function<void(bool)> answer);
+
+// The same answer, waited for in an event loop of its own.
 bool hasHandlerFor(const QString &scheme);
 
 // The scheme of an address, lower-cased: "steam" for "steam://connect/...".

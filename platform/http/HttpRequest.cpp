@@ -109,10 +109,10 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
     // An empty proxy name turns proxies off even when the environment sets
     // one. The system's answer already applied its exceptions, so libcurl
     // must not apply no_proxy again (an empty list).
-    if (session.proxyMode == ProxyMode::Direct) {
+    if (!options.proxy && session.proxyMode == ProxyMode::Direct) {
         set(CURLOPT_PROXY, "");
     } else {
-        const ProxySetting proxy = systemProxyFor(url);
+        const ProxySetting proxy = options.proxy ? *options.proxy : systemProxyFor(url);
         set(CURLOPT_PROXY, proxy.address.c_str());
         set(CURLOPT_NOPROXY, "");
         if (!proxy.user.empty()) {
@@ -129,6 +129,13 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
         fail(CURLE_FAILED_INIT);
         return false;
     }
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A name lookup that outlives the transfer (a resolver that never
+    // answers) is left to end on its own thread: without this, cleaning the
+    // transfer up waits for it, past any time-out. A libcurl too old for the
+    // option refuses it, and the transfer goes on without.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
     attachment_ = std::make_unique<MultiAttachment>(multi_.get(), easy);
     if (!attachment_->attached()) {
         fail(CURLE_FAILED_INIT);

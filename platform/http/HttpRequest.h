@@ -5,6 +5,7 @@
 
 #include "CurlHandles.h"
 #include "HttpSession.h"
+#include "SystemProxy.h"
 
 #include <chrono>
 #include <cstddef>
@@ -22,6 +23,9 @@ struct RequestOptions {
     // When the whole request, connection and body included, must be over:
     // past it the transfer fails as timed out, however the server sends.
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    // The proxy for this request, in place of the session's proxy mode (an
+    // empty address: none), for a caller that asked the system itself.
+    std::optional<ProxySetting> proxy;
 };
 
 class HttpRequest

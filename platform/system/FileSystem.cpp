@@ -32,6 +32,21 @@ FileSystemError Failure(const char *action, const QString &path, const QString &
     return FileSystemError(message.toStdString());
 }
 
+// Removes the entry at path when it is a symbolic link or anything else that
+// is neither an ordinary file nor a folder (a pipe, a socket, a device):
+// the link itself goes, what it points at stays.
+void RemoveUnlessFileOrFolder(const QString &path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(ToNativePath(path), error);
+    if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status) ||
+        std::filesystem::is_directory(status))
+        return;
+    std::filesystem::remove(ToNativePath(path), error);
+    if (error)
+        throw Failure("Cannot replace", path, QString::fromLocal8Bit(error.message().c_str()));
+}
+
 } // namespace
 
 bool EntryExists(const QString &path)
@@ -52,6 +67,18 @@ void CreateFolderWithParents(const QString &path)
     if (error)
         throw Failure("Cannot create the folder", path,
                       QString::fromLocal8Bit(error.message().c_str()));
+}
+
+void ReplaceLinkWithFolder(const QString &path)
+{
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(ToNativePath(path), error))) {
+        std::filesystem::remove(ToNativePath(path), error);
+        if (error)
+            throw Failure("Cannot replace", path, QString::fromLocal8Bit(error.message().c_str()));
+    }
+    if (!EntryExists(path))
+        CreateFolderWithParents(path);
 }
 
 std::optional<QByteArray> ReadWholeFile(const QString &path, qint64 maxBytes)
@@ -84,7 +111,9 @@ void ReplaceFileAtomically(const QString &path, const QByteArray &content)
 {
     // QSaveFile writes to a new file beside the target and renames it over the
     // target on commit; the new file is discarded when it goes out of scope
-    // uncommitted.
+    // uncommitted. It follows a symbolic link to write over what the link
+    // points at, so a link is taken away first.
+    RemoveUnlessFileOrFolder(path);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))

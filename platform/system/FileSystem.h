@@ -26,6 +26,12 @@ bool OrdinaryFileExists(const QString &path);
 // Creates the folder and any missing parent folders. Throws FileSystemError.
 void CreateFolderWithParents(const QString &path);
 
+// Makes the entry at path a folder of its own: a symbolic link there is
+// replaced by a new, empty folder, and what it pointed at stays as it was.
+// A missing folder is created with its parents; any other entry is left
+// alone. Throws FileSystemError.
+void ReplaceLinkWithFolder(const QString &path);
+
 // The whole content of a file of at most maxBytes bytes, opened and closed
 // here; empty when the file is larger, which is never read whole. Throws
 // FileSystemError.
@@ -35,7 +41,10 @@ std::optional<QByteArray> ReadWholeFile(const QString &path, qint64 maxBytes);
 // the content goes to a new file in the same folder, is flushed to the disk,
 // and the new file then replaces the old one in a single rename, itself
 // flushed to the disk with the folder. On failure the old file is left as it
-// was and the new one is removed. Throws FileSystemError.
+// was and the new one is removed. Nothing is ever written through a link: a
+// symbolic link at path, or any entry that is neither an ordinary file nor a
+// folder, is removed first (the link, not what it points at), so the new
+// file takes its place. Throws FileSystemError.
 void ReplaceFileAtomically(const QString &path, const QByteArray &content);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "UdpPeer.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QPointer>
 
 namespace platform
@@ -10,6 +11,10 @@ UdpPeer::UdpPeer(const QHostAddress &address, quint16 port, qsizetype maxDatagra
                  QObject *parent)
     : QObject(parent), m_address(address), m_port(port), m_maxBytes(maxDatagramBytes)
 {
+    // Datagrams go straight to the peer. Asking the system's proxy settings
+    // (libproxy, which a proxy auto-configuration script can hold for good)
+    // would block the window's thread, for a proxy no datagram goes through.
+    m_socket.setProxy(QNetworkProxy::NoProxy);
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpPeer::readPending);
     connect(&m_socket, &QUdpSocket::errorOccurred, this, [this] { emit failed(); });
 }

@@ -13,7 +13,9 @@ probe port closed, --feed-drip sends the feed at 2 bytes a second,
 --feed-size N sends a feed of one line of N bytes (made as it is sent, so
 it can be far larger than memory), --feed-gzip sends the feed gzipped with
 "Content-Encoding: gzip" though nobody asked for it, --status-delay SECONDS
-answers the status page only after that long, --hostile-status serves a status page that tries to reach
+answers the status page only after that long, --probe-delay SECONDS answers the
+probe only after that long, --server-name NAME adds a host name to the server
+certificate's names (for a launcher built with host names), --hostile-status serves a status page that tries to reach
 the desktop and to leave HTTPS (hostile-status.html, with /to-plain-http
 redirecting to a page on the plain-HTTP port). The site runs until it gets
 SIGTERM or SIGINT.
@@ -36,8 +38,9 @@ import time
 HERE = pathlib.Path(__file__).resolve().parent
 
 
-def make_certificates(state_dir: pathlib.Path) -> None:
-    """A fresh CA and a server certificate for 127.0.0.1 signed by it."""
+def make_certificates(state_dir: pathlib.Path, server_names=()) -> None:
+    """A fresh CA and a server certificate for 127.0.0.1 (and the given host
+    names) signed by it."""
     state_dir.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory() as scratch:
         scratch = pathlib.Path(scratch)
@@ -45,7 +48,8 @@ def make_certificates(state_dir: pathlib.Path) -> None:
         server_csr = scratch / "server.csr"
         extensions = scratch / "server.ext"
         extensions.write_text(
-            "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+            "subjectAltName=IP:127.0.0.1,DNS:localhost"
+            + "".join(f",DNS:{name}" for name in server_names) + "\n"
             "basicConstraints=CA:FALSE\n"
             "keyUsage=digitalSignature,keyEncipherment\n"
             "extendedKeyUsage=serverAuth\n")
@@ -74,6 +78,7 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
     redirects: dict = {}
     feed_status = 200
     status_delay = 0.0
+    probe_delay = 0.0
     feed_drip = False
     feed_size = None
     feed_gzip = False
@@ -99,6 +104,8 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
             return
         elif path == "/status.html":
             time.sleep(self.status_delay)
+        elif path == "/":
+            time.sleep(self.probe_delay)
         self._send_head(status, content_type, len(body))
         self.wfile.write(body)
 
@@ -179,6 +186,9 @@ def main():
     parser.add_argument("--hang", action="store_true")
     parser.add_argument("--no-probe", action="store_true")
     parser.add_argument("--status-delay", type=float, default=0.0)
+    parser.add_argument("--probe-delay", type=float, default=0.0)
+    parser.add_argument("--server-name", action="append", default=[],
+                        help="a host name the server certificate also names")
     parser.add_argument("--hostile-status", action="store_true",
                         help="serve hostile-status.html as the status page")
     parser.add_argument("--certificates-only", action="store_true",
@@ -186,7 +196,7 @@ def main():
     parser.add_argument("--log", type=pathlib.Path, help="append each request here")
     args = parser.parse_args()
 
-    make_certificates(args.state_dir)
+    make_certificates(args.state_dir, args.server_name)
     if args.certificates_only:
         return 0
 
@@ -205,6 +215,7 @@ def main():
     }
     SiteHandler.feed_status = args.feed_status
     SiteHandler.status_delay = args.status_delay
+    SiteHandler.probe_delay = args.probe_delay
     SiteHandler.feed_drip = args.feed_drip
     SiteHandler.feed_size = args.feed_size
     SiteHandler.feed_gzip = args.feed_gzip

@@ -25,6 +25,9 @@ LAUNCHER_DEBIAN_PACKAGES=(
     librsvg2-bin
     # The check that the cache write reaches the disk before its rename.
     strace
+    # libproxy running a proxy auto-configuration script, for the end-to-end
+    # case of a script that never ends.
+    libproxy1-plugin-webkit
 )
 
 # What scripts/sanitize-and-fuzz.sh needs besides: clang 14 with libFuzzer and

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace
 {
 
@@ -267,6 +271,81 @@ private slots:
         QVERIFY(QFileInfo(newsCache.NewsCachePath()).isDir());
         QCOMPARE(FileContent(root_->filePath("news.txt/kept.txt")), QByteArray("kept"));
         QCOMPARE(EntriesOf(root_->path()), QStringList{"news.txt"});
+    }
+
+    void entryInPlaceOfTheFileIsReplacedNotWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("readBack"); // what a read finds there first
+        QTest::newRow("link to a file") << "link to a file"
+                                        << "theirs";
+        QTest::newRow("link to nothing") << "dangling link"
+                                         << "<not read>";
+        QTest::newRow("link to a folder") << "link to a folder"
+                                          << "<not read>";
+#ifndef _WIN32
+        QTest::newRow("named pipe") << "pipe"
+                                    << "<not read>";
+#endif
+    }
+
+    void entryInPlaceOfTheFileIsReplacedNotWrittenThrough()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, readBack);
+        const QString folder = root_->filePath("launcher");
+        const QString elsewhere = root_->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(elsewhere));
+        const QString theirs = elsewhere + "/theirs.txt";
+        QVERIFY(PutFile(theirs, "theirs\r\n"));
+        const cache::NewsCache newsCache(folder);
+        const QString path = newsCache.NewsCachePath();
+        if (entry == "link to a file")
+            QVERIFY(QFile::link(theirs, path));
+        else if (entry == "dangling link")
+            QVERIFY(QFile::link(elsewhere + "/missing.txt", path));
+        else if (entry == "link to a folder")
+            QVERIFY(QFile::link(elsewhere, path));
+#ifndef _WIN32
+        else if (entry == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        // Reading through a link is harmless.
+        if (entry == "link to a file")
+            QCOMPARE(ReadBack(newsCache), readBack);
+
+        newsCache.WriteNewsCache("news");
+
+        const QFileInfo written(path);
+        QVERIFY(!written.isSymLink());
+        QVERIFY(written.isFile());
+        QCOMPARE(FileContent(path), QByteArray("news\r\n"));
+        QCOMPARE(EntriesOf(folder), QStringList{"news.txt"});
+        // What the entry led to is as it was.
+        QCOMPARE(FileContent(theirs), QByteArray("theirs\r\n"));
+        QCOMPARE(EntriesOf(elsewhere), QStringList{"theirs.txt"});
+    }
+
+    void linkInPlaceOfTheFolderIsReplacedNotWrittenThrough()
+    {
+        const QString folder = root_->filePath("launcher");
+        const QString elsewhere = root_->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(PutFile(elsewhere + "/news.txt", "theirs\r\n"));
+        QVERIFY(QFile::link(elsewhere, folder));
+        const cache::NewsCache newsCache(folder);
+        newsCache.EnsureLauncherFolder();
+        QVERIFY(QFileInfo(folder).isSymLink());
+        QCOMPARE(ReadBack(newsCache), "theirs");
+
+        newsCache.WriteNewsCache("news");
+
+        QVERIFY(!QFileInfo(folder).isSymLink());
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(FileContent(newsCache.NewsCachePath()), QByteArray("news\r\n"));
+        QCOMPARE(EntriesOf(folder), QStringList{"news.txt"});
+        QCOMPARE(FileContent(elsewhere + "/news.txt"), QByteArray("theirs\r\n"));
+        QCOMPARE(EntriesOf(elsewhere), QStringList{"news.txt"});
     }
 
     void failedWriteKeepsTheOldFile_data()

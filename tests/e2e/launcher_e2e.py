@@ -717,14 +717,20 @@ class LauncherEndToEnd(unittest.TestCase):
             self.assertEqual(launcher.title(), "TOLVERN Sandbox Launcher v1.0.3")
         self.assertIn("News cache", (launcher.home / "stderr.txt").read_text())
 
-    def test_window_opens_when_the_site_never_answers(self):
+    def test_window_opens_by_the_connect_limit_when_the_site_never_answers(self):
+        """The site accepts the connection and never answers its TLS
+        handshake: the connect limit (5 s), which covers the handshake, ends
+        the wait, well before the deadline (the dripping feed's test and the
+        startup's unit tests hold the deadline itself)."""
         with DemoSite(self.workdir, hang=True):
             launcher = self.launcher()
             with launcher:
                 self.assertEqual(launcher.title(), "TOLVERN Sandbox Launcher v1.0.3")
                 print(f"window shown {launcher.shown_after:.1f} s after start", file=sys.stderr)
+                self.assertLess(launcher.shown_after, WINDOW_DEADLINE_SECONDS)
                 colours = launcher.news_tab_colours(1.0)
                 self.assertTrue(all(close(c, DARK_GREY) for c in colours), colours)
+        self.assertIn("News feed: SSL connection timeout", launcher.stderr_lines())
 
     def test_status_opened_at_once_shows_the_frame_until_the_page_comes(self):
         # The engine starts after the window's first frame; the status page

@@ -8,10 +8,13 @@
 #include "FormFixture.h"
 #include "SchemeHandler.h"
 
+#include <ScopedEnvironment.h>
 #include <ThrowawayDesktop.h>
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -41,6 +44,7 @@ private slots:
 
     void playWithoutSteamKeepsTheWindowAndSaysSo();
     void playWithSteamHandsOverAndCloses();
+    void windowIsServedWhileTheDesktopIsAsked();
     void linksWithoutBrowserNameTheAddress_data();
     void linksWithoutBrowserNameTheAddress();
     void linksWithBrowserHandOverAndStay_data();
@@ -89,9 +93,44 @@ void PlayAndLinks::playWithSteamHandsOverAndCloses()
 {
     QVERIFY(desktop->registerRecorder({QStringLiteral("steam")}));
     clickLabel(*form, "Label3");
-    QVERIFY(!form->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 10000);
     QVERIFY(!warning(*form));
     QTRY_COMPARE_WITH_TIMEOUT(desktop->received(), QStringList{playUrl()}, 10000);
+}
+
+void PlayAndLinks::windowIsServedWhileTheDesktopIsAsked()
+{
+    // An xdg-mime that answers only once the test lets it: until then the
+    // window goes on, and clicks on "Jouer" start no second hand-over.
+    QVERIFY(desktop->registerRecorder({QStringLiteral("steam")}));
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString gate = bin.filePath(QStringLiteral("gate"));
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    QVERIFY(!xdgMime.isEmpty());
+    QFile slow(bin.filePath(QStringLiteral("xdg-mime")));
+    QVERIFY(slow.open(QIODevice::WriteOnly));
+    slow.write(
+        QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\nexec '%2' \"$@\"\n")
+            .arg(gate, xdgMime)
+            .toUtf8());
+    slow.close();
+    QVERIFY(slow.setPermissions(slow.permissions() | QFileDevice::ExeOwner));
+    const testsupport::ScopedEnvironment path(
+        "PATH", (bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH")).toLocal8Bit());
+
+    clickLabel(*form, "Label3");
+    clickLabel(*form, "Label3");
+    clickLabel(*form, "Label2");
+    QVERIFY(frame(*form, "Frame2")->isVisible());
+    QVERIFY(form->isVisible());
+    QVERIFY(!warning(*form));
+
+    QFile(gate).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop->received(), QStringList{playUrl()}, 10000);
+    QTest::qWait(500);
+    QCOMPARE(desktop->received(), QStringList{playUrl()});
 }
 
 void PlayAndLinks::linksWithoutBrowserNameTheAddress_data()

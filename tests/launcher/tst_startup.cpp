@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "FormFixture.h"
+#include "StartupDeadline.h"
 #include "StartupNetwork.h"
 #include "TabColours.h"
 
@@ -97,7 +98,11 @@ private slots:
 
     void outcomes_data();
     void outcomes();
-    void inputIsServedWhileTheNetworkWorks();
+    void pendingEventsAreServedWhileTheNetworkWorks();
+    void deadlineFromTheProcessStart_data();
+    void deadlineFromTheProcessStart();
+    void networkWorkEndsByTheDeadline_data();
+    void networkWorkEndsByTheDeadline();
 
 private:
     // The sites; a fresh news site per test, so each has its own answer.
@@ -251,10 +256,12 @@ void Startup::outcomes()
     QCOMPARE(requests_.entries(), requests);
 }
 
-void Startup::inputIsServedWhileTheNetworkWorks()
+void Startup::pendingEventsAreServedWhileTheNetworkWorks()
 {
-    // A waiting event stands for waiting input: the window's thread serves
-    // it while the worker is still waiting for the news.
+    // A waiting event that the window's thread serves while the worker is
+    // still waiting for the news. Any pending event counts as waiting input
+    // here (InputWaiting.h says why); that real input is among them is the
+    // toolkit's business.
     startNewsSite(200, "Nouvelles", std::chrono::milliseconds(500));
     EventCounter counter(newsServed_);
     QCoreApplication::processEvents();
@@ -265,6 +272,78 @@ void Startup::inputIsServedWhileTheNetworkWorks()
     QCOMPARE(counter.events, 1);
     QVERIFY(counter.servedBeforeNews);
     QCOMPARE(control<platform::FormTextBox>(form, "Text1")->text(), QStringLiteral("Nouvelles"));
+}
+
+void Startup::deadlineFromTheProcessStart_data()
+{
+    QTest::addColumn<qint64>("processAgeAtMain");  // ms
+    QTest::addColumn<qint64>("deadlineAfterMain"); // ms
+
+    // The window's promise: up within 15 s of the start, the network work
+    // over one second before.
+    QTest::newRow("ordinary start") << qint64(50) << qint64(13950);
+    QTest::newRow("slow disk before main") << qint64(5000) << qint64(9000);
+    // Never less than 8 s after main: an exec'd launcher, a very slow disk.
+    QTest::newRow("exec'd by a process that ran 20 s") << qint64(20000) << qint64(8000);
+    QTest::newRow("start read just before main") << qint64(0) << qint64(14000);
+    // A clock step (Windows reads the start on the wall clock) stretches nothing.
+    QTest::newRow("start in the future") << qint64(-60000) << qint64(14000);
+    QTest::newRow("start a day ago") << qint64(86400000) << qint64(8000);
+}
+
+void Startup::deadlineFromTheProcessStart()
+{
+    QFETCH(qint64, processAgeAtMain);
+    QFETCH(qint64, deadlineAfterMain);
+    const auto mainStart = std::chrono::steady_clock::now();
+    const auto deadline =
+        startupDeadline(mainStart - std::chrono::milliseconds(processAgeAtMain), mainStart);
+    QCOMPARE(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - mainStart).count(),
+             deadlineAfterMain);
+}
+
+void Startup::networkWorkEndsByTheDeadline_data()
+{
+    QTest::addColumn<bool>("probeStalls");
+    QTest::addColumn<bool>("newsOverHttps");
+    QTest::addColumn<bool>("drips"); // else: says nothing at all
+
+    // Each of these, without the deadline, runs into a limit of 5 s or more.
+    QTest::newRow("probe never answers") << true << false << false;
+    QTest::newRow("news never answers") << false << false << false;
+    QTest::newRow("news never answers its TLS handshake") << false << true << false;
+    QTest::newRow("news drips") << false << false << true;
+}
+
+void Startup::networkWorkEndsByTheDeadline()
+{
+    QFETCH(bool, probeStalls);
+    QFETCH(bool, newsOverHttps);
+    QFETCH(bool, drips);
+    startNewsSite(200, "Nouvelles");
+    RawServer stalling(drips ? dripping(Drip::Body, std::chrono::milliseconds(300))
+                             : neverAnswers());
+    QVERIFY(stalling.start());
+    StartupAddresses addresses = this->addresses(true);
+    QString stallingUrl = stalling.url(QStringLiteral("/feed.txt"));
+    if (newsOverHttps)
+        stallingUrl.replace(QStringLiteral("http:"), QStringLiteral("https:"));
+    if (probeStalls)
+        addresses.probeUrl = stallingUrl.toStdString();
+    else
+        addresses.newsUrl = stallingUrl;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    StartupNetwork network(addresses, deadline);
+    const StartupNews &outcome = network.outcome();
+    // Bounded well below the limits the deadline stands in front of.
+    QVERIFY(std::chrono::steady_clock::now() < deadline + std::chrono::seconds(1));
+    QCOMPARE(outcome.probeAnswered, !probeStalls);
+    QVERIFY(!outcome.news.succeeded);
+    const QString said =
+        probeStalls ? outcome.notes.join(QLatin1Char('\n')) : outcome.news.errorText;
+    QVERIFY2(said.contains(QStringLiteral("timed out")), qPrintable(said));
+    QVERIFY(stalling.connections() > 0);
 }
 
 // The launcher's own application object, so fonts resolve as they do for users.

@@ -18,7 +18,7 @@ private slots:
         QVERIFY(!inputWaiting());
     }
 
-    void waitingKeyPressIsSeen()
+    void aWaitingPostedEventCountsAsInput()
     {
         QObject receiver;
         QCoreApplication::processEvents();

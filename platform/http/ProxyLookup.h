@@ -1,0 +1,40 @@
+#pragma once
+
+// Asking the system for its proxy can take as long as the system likes: a
+// proxy auto-configuration script that is slow to come or never ends, or
+// automatic discovery on Windows, none of which can be interrupted. The
+// question is asked on a thread of its own; the asker waits for the answer
+// only as long as it can afford. A later answer is dropped, and the thread is
+// left to end on its own, holding nothing of the asker's.
+
+#include "SystemProxy.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform
+{
+
+class ProxyLookup
+{
+public:
+    using Question = std::function<ProxySetting(const std::string &url)>;
+
+    // Starts asking at once. Copies share the one question.
+    explicit ProxyLookup(const std::string &url, Question question = systemProxyFor);
+
+    // The answer, if it comes by then.
+    std::optional<ProxySetting> answerBy(std::chrono::steady_clock::time_point until) const;
+
+    // Whether the question is still being asked: its thread has not ended.
+    bool running() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace platform
