@@ -27,9 +27,21 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LAUNCHER_COMMUNITY_SITE_URL}")
 # dpkg-shlibdeps computes Depends from the linked libraries (Qt WebEngine's
 # shlibs also bring in its helper process, libqt6webenginecore6-bin).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's font (Liberation Sans, in place of "MS Sans Serif"); CPack
-# adds the library dependencies to this.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# The web view makes Qt's global OpenGL share context through functions that
+# Qt GUI exports but declares only in its private headers
+# (platform/webview/WebEngineStartup.cpp); they may change with any Qt build.
+# So the package depends on exactly the Qt build it was made with, as Qt
+# WebEngine's own package does: Qt's packages provide qt6-base-abi with it.
+execute_process(COMMAND dpkg-query --show --showformat=\${Provides} libqt6core6
+  OUTPUT_VARIABLE _qt_provides ERROR_QUIET RESULT_VARIABLE _qt_query)
+if(_qt_query EQUAL 0 AND _qt_provides MATCHES "qt6-base-abi \\(= ([^)]+)\\)")
+  set(LAUNCHER_QT_ABI "${CMAKE_MATCH_1}")
+else()
+  set(LAUNCHER_QT_ABI "${Qt6Gui_VERSION}")
+endif()
+# The window's font (Liberation Sans, in place of "MS Sans Serif") and the Qt
+# build; CPack adds the library dependencies to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-base-abi (= ${LAUNCHER_QT_ABI})")
 # xdg-open hands the game and web addresses to the desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # Splits the debugging information off into NAME-dbgsym_VERSION_ARCH.ddeb

@@ -1,6 +1,8 @@
 #include "DeferredWebView.h"
 
-#include "WebEngineShareContext.h"
+#include "StatusNotice.h"
+#include "WebEngineHelper.h"
+#include "WebEngineStartup.h"
 #include "WebViewEngine.h"
 
 #include <QCoreApplication>
@@ -10,10 +12,14 @@
 #include <QLibrary>
 #include <QWindow>
 
+#include <exception>
+
 namespace platform
 {
 namespace
 {
+
+const QString CannotShow = QStringLiteral("Le status du serveur ne peut pas être affiché.");
 
 // The module sits at the same place relative to the executable in the build
 // tree and once installed (WEBVIEW_ENGINE_PATH comes from the build).
@@ -25,7 +31,8 @@ QString engineModulePath()
 
 } // namespace
 
-DeferredWebView::DeferredWebView(QWidget *parent) : QWidget(parent)
+DeferredWebView::DeferredWebView(QWidget *parent)
+    : QWidget(parent), enginePath_(engineModulePath())
 {
     // The status page's place in the form's tab order, between the tabs and
     // the provider's link.
@@ -49,6 +56,11 @@ void DeferredWebView::setUrl(const QUrl &url)
         startEngineWhenDue();
 }
 
+StatusNotice *DeferredWebView::notice() const
+{
+    return notice_ && !notice_->isHidden() ? notice_ : nullptr;
+}
+
 void DeferredWebView::setUnreachablePage(const QString &path)
 {
     unreachablePage_ = path;
@@ -64,8 +76,7 @@ bool DeferredWebView::event(QEvent *event)
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        if (view_)
-            placeView();
+        placeView();
         break;
     default:
         break;
@@ -103,21 +114,38 @@ void DeferredWebView::startEngineWhenDue()
 
 void DeferredWebView::startEngine()
 {
-    ensureWebEngineShareContext();
+    // Qt WebEngine ends the process when its helper program is missing.
+    if (!webEngineHelperStartable()) {
+        qWarning().noquote() << "Web view: the web engine's helper program is missing";
+        showNotice(Failure::NoHelper);
+        return;
+    }
+    prepareWebEngineStart();
     // The module stays loaded for the rest of the process: QLibrary unloads
     // only when asked to.
-    QLibrary module(engineModulePath());
+    QLibrary module(enginePath_);
     const auto create = reinterpret_cast<CreateWebView>(module.resolve(CreateWebViewSymbol));
     if (!create) {
-        engine_ = Engine::Unavailable;
         qWarning().noquote() << "Web view: no web engine:" << module.errorString();
+        showNotice(Failure::NoModule);
+        return;
+    }
+    QWidget *view = nullptr;
+    try {
+        view = create();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Web view: the web engine did not start:" << error.what();
+    }
+    if (!view) {
+        showNotice(Failure::StartFailed);
         return;
     }
     engine_ = Engine::Running;
     viewWindow_ = std::make_unique<QWidget>();
-    view_ = create();
+    view_ = view;
     view_->setParent(viewWindow_.get());
     connect(view_, SIGNAL(loadFinished(bool)), this, SLOT(onLoadFinished(bool)));
+    connect(view_, SIGNAL(renderingStopped()), this, SLOT(onRenderingStopped()));
     placeView();
     view_->setProperty("unreachablePage", unreachablePage_);
     view_->setProperty("url", url_);
@@ -128,7 +156,7 @@ void DeferredWebView::onLoadFinished(bool ok)
 {
     // A page that failed leaves the place as it was; once a page has shown,
     // the view stays.
-    if (!ok || container_)
+    if (!ok || container_ || notice())
         return;
     viewWindow_->winId();
     container_ = QWidget::createWindowContainer(viewWindow_->windowHandle(), this);
@@ -137,17 +165,92 @@ void DeferredWebView::onLoadFinished(bool ok)
     emit pageShown();
 }
 
-void DeferredWebView::placeView()
+void DeferredWebView::onRenderingStopped()
 {
-    // The view has this widget's geometry, so pages lay out as they would in
-    // it. A native window is not clipped by the widgets around it, so the
-    // view window covers only the part of this widget that its parents show,
-    // and the view is moved within it by the part cut off.
+    showNotice(Failure::RenderingStopped);
+}
+
+void DeferredWebView::showNotice(Failure failure)
+{
+    failure_ = failure;
+    if (failure != Failure::RenderingStopped)
+        engine_ = Engine::Unavailable;
+    if (!notice_) {
+        notice_ = new StatusNotice(this);
+        connect(notice_, &StatusNotice::retryRequested, this, &DeferredWebView::retry);
+    }
+    switch (failure) {
+    case Failure::NoModule:
+        notice_->tell(CannotShow,
+                      QStringLiteral("Un fichier du launcher manque ou est endommagé. "
+                                     "Réinstallez le launcher."),
+                      false);
+        break;
+    case Failure::NoHelper:
+        notice_->tell(CannotShow,
+                      QStringLiteral("Le programme d'affichage web du launcher "
+                                     "(QtWebEngineProcess) est introuvable. "
+                                     "Réinstallez le launcher."),
+                      false);
+        break;
+    case Failure::StartFailed:
+        notice_->tell(CannotShow,
+                      QStringLiteral("L'affichage web n'a pas pu démarrer. "
+                                     "Réessayez dans un instant."),
+                      true);
+        break;
+    case Failure::RenderingStopped:
+        notice_->tell(QStringLiteral("L'affichage du status s'est arrêté."),
+                      QStringLiteral("La page s'est arrêtée deux fois de suite, peut-être faute "
+                                     "de mémoire. Fermez les programmes dont vous n'avez pas "
+                                     "besoin, puis réessayez."),
+                      true);
+        break;
+    }
+    // A native window would cover the notice.
+    if (container_)
+        container_->hide();
+    placeView();
+    notice_->show();
+    emit noticeShown();
+}
+
+void DeferredWebView::retry()
+{
+    notice_->hide();
+    if (failure_ == Failure::RenderingStopped) {
+        if (container_)
+            container_->show();
+        QMetaObject::invokeMethod(view_, "reload");
+    } else {
+        engine_ = Engine::NotStarted;
+        startEngineWhenDue();
+    }
+}
+
+QRect DeferredWebView::shownPart() const
+{
+    // A native window is not clipped by the widgets around it: only the part
+    // of this widget that its parents show may be covered.
     QRect shown = rect();
     for (const QWidget *child = this; !child->isWindow(); child = child->parentWidget()) {
         const QWidget *parent = child->parentWidget();
         shown &= QRect(mapFrom(parent, QPoint(0, 0)), parent->size());
     }
+    return shown;
+}
+
+void DeferredWebView::placeView()
+{
+    // The view has this widget's geometry, so pages lay out as they would in
+    // it. The view window covers only the part of this widget that is shown,
+    // and the view is moved within it by the part cut off. The notice fills
+    // the same part.
+    const QRect shown = shownPart();
+    if (notice_)
+        notice_->setGeometry(shown);
+    if (!view_)
+        return;
     viewWindow_->resize(shown.size());
     view_->setGeometry(QRect(-shown.topLeft(), size()));
     if (container_)

@@ -4,7 +4,10 @@
 // the view's place, size and stacking in the form and starts the web engine
 // only once its window has been painted for the first time and a page has
 // been asked for, so that the window comes up before any of Chromium does.
-// Until a page has loaded, the widget shows what lies behind it.
+// Until a page has loaded, the widget shows what lies behind it. When the
+// engine cannot show anything (its module or its helper program missing, its
+// start failing, its renderer dying again and again), a StatusNotice in the
+// widget's place says so in French, with "Réessayer" where that can help.
 
 #include <QPointer>
 #include <QUrl>
@@ -14,6 +17,8 @@
 
 namespace platform
 {
+
+class StatusNotice;
 
 class DeferredWebView : public QWidget
 {
@@ -37,11 +42,19 @@ public:
     // The engine's view (a SilentWebView) once it has been made, else null.
     QWidget *view() const { return view_; }
 
+    // The notice shown in the view's place, else null.
+    StatusNotice *notice() const;
+
+    // The web engine module; by default the one installed with the program.
+    void setEngineModule(const QString &path) { enginePath_ = path; }
+
 signals:
     // The engine's view has been made and asked for the page.
     void viewCreated();
     // A page has loaded and now shows in this widget's place.
     void pageShown();
+    // The notice took the view's place.
+    void noticeShown();
 
 protected:
     bool event(QEvent *event) override;
@@ -49,16 +62,22 @@ protected:
 
 private slots:
     void onLoadFinished(bool ok);
+    void onRenderingStopped();
 
 private:
     enum class Engine { NotStarted, Running, Unavailable };
+    enum class Failure { NoModule, NoHelper, StartFailed, RenderingStopped };
 
     void watchWindow();
     void startEngineWhenDue();
     void startEngine();
     void placeView();
+    QRect shownPart() const;
+    void showNotice(Failure failure);
+    void retry();
 
     QUrl url_;
+    QString enginePath_;
     QString unreachablePage_;
     QPointer<QWidget> watchedWindow_;
     bool windowPainted_ = false;
@@ -70,6 +89,8 @@ private:
     std::unique_ptr<QWidget> viewWindow_;
     QWidget *view_ = nullptr;
     QWidget *container_ = nullptr;
+    StatusNotice *notice_ = nullptr;
+    Failure failure_ = Failure::NoModule;
 };
 
 } // namespace platform

@@ -128,7 +128,6 @@ void HighDensity::bannerDrawnFromTheLargePicture()
 // The launcher's own application object, so fonts resolve as they do for users.
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application application(argc, argv);
     HighDensity test;
     return QTest::qExec(&test, argc, argv);

@@ -240,7 +240,6 @@ void KeyboardAccess::newsTabSaysWhenNewsIsWaiting()
 // The launcher's own application object, so fonts resolve as they do for users.
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application application(argc, argv);
     KeyboardAccess test;
     return QTest::qExec(&test, argc, argv);

@@ -80,7 +80,6 @@ void StatusView::unreachableStatusPageIsToldInFrench()
 // The launcher's own application object, so the web engine speaks French.
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application application(argc, argv);
     StatusView test;
     return QTest::qExec(&test, argc, argv);

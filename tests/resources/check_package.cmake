@@ -10,6 +10,8 @@
 #   SUMMARY      expected first line of the description
 #   REQUIRED     files the layout must hold, relative to the prefix, "|"-separated
 #   ICON_SIZES   sizes the icon must come in, "|"-separated
+#   QT_ABI       the Qt build the package must depend on exactly
+#   CA_FILE      the build's LAUNCHER_CA_FILE
 #   LINTIAN DPKG_DEB GZIP  tools
 #   and the variables of check_desktop_entry.cmake and check_metainfo.cmake,
 #   whose checks run on the packaged files.
@@ -92,6 +94,17 @@ if(NOT value_Package STREQUAL PACKAGE OR NOT value_Version STREQUAL "1.0.3"
 endif()
 if(NOT value_Depends MATCHES "libqt6webenginewidgets6" OR NOT value_Depends MATCHES "fonts-liberation2")
   message(FATAL_ERROR "Depends lacks Qt WebEngine or the window's font: ${value_Depends}")
+endif()
+# The web view uses Qt GUI's private functions: the package holds to the Qt
+# build it was made with.
+string(REPLACE "." "\\." qt_abi_pattern "${QT_ABI}")
+if(NOT value_Depends MATCHES "(^|, )qt6-base-abi \\(= ${qt_abi_pattern}\\)(,|$)")
+  message(FATAL_ERROR "Depends does not hold to Qt ${QT_ABI} (qt6-base-abi): ${value_Depends}")
+endif()
+# A build without LAUNCHER_CA_FILE carries no certificate override, and so
+# needs no TLS library of its own (libcurl brings what it uses).
+if(NOT CA_FILE AND value_Depends MATCHES "libssl")
+  message(FATAL_ERROR "Depends names libssl: ${value_Depends}")
 endif()
 string(REGEX MATCH "^[^\n]*" synopsis "${value_Description}")
 if(NOT synopsis STREQUAL SUMMARY)

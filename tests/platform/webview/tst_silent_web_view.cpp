@@ -3,6 +3,7 @@
 // addresses handed to the desktop, received by a URL recorder), where the view may go, and
 // the dialogs it declines.
 
+#include <CertificateTrust.h>
 #include <SilentWebView.h>
 
 #include <LocalSite.h>
@@ -126,7 +127,7 @@ private:
     // A shown view with the page at path loaded.
     std::unique_ptr<platform::SilentWebView> openPage(const QString &path)
     {
-        auto view = std::make_unique<platform::SilentWebView>(nullptr, ca_->caFile());
+        auto view = std::make_unique<platform::SilentWebView>(nullptr, platform::trustAuthoritiesOf(ca_->caFile()));
         view->resize(718, 380);
         view->show();
         QSignalSpy loaded(view.get(), &QWebEngineView::loadFinished);

@@ -236,7 +236,6 @@ void UnreachablePageTest::theEngineSpeaksFrench()
 // The launcher's own application object: the locale the engine starts with.
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application application(argc, argv);
     UnreachablePageTest test;
     return QTest::qExec(&test, argc, argv);
