@@ -31,8 +31,7 @@ QString engineModulePath()
 
 } // namespace
 
-DeferredWebView::DeferredWebView(QWidget *parent)
-    : QWidget(parent), enginePath_(engineModulePath())
+DeferredWebView::DeferredWebView(QWidget *parent) : QWidget(parent), enginePath_(engineModulePath())
 {
     // The status page's place in the form's tab order, between the tabs and
     // the provider's link.

@@ -10,8 +10,7 @@ namespace platform
 RendererRestart::RendererRestart(QWebEnginePage &page, std::chrono::milliseconds window)
     : QObject(&page), page_(page), window_(window)
 {
-    connect(&page, &QWebEnginePage::renderProcessTerminated, this,
-            &RendererRestart::rendererDied);
+    connect(&page, &QWebEnginePage::renderProcessTerminated, this, &RendererRestart::rendererDied);
 }
 
 void RendererRestart::rendererDied()

@@ -25,8 +25,8 @@ class SilentWebPage : public QWebEnginePage
     Q_OBJECT
 
 public:
-    SilentWebPage(QWebEngineProfile *profile, PlayerClicks &clicks,
-                  CertificateOverride trustAnyway, QObject *parent);
+    SilentWebPage(QWebEngineProfile *profile, PlayerClicks &clicks, CertificateOverride trustAnyway,
+                  QObject *parent);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

@@ -39,10 +39,7 @@ CertificateOverride buildsOwnOverride()
 
 } // namespace
 
-SilentWebView::SilentWebView(QWidget *parent)
-    : SilentWebView(parent, buildsOwnOverride())
-{
-}
+SilentWebView::SilentWebView(QWidget *parent) : SilentWebView(parent, buildsOwnOverride()) {}
 
 SilentWebView::SilentWebView(QWidget *parent, CertificateOverride trustAnyway)
     : QWebEngineView(parent), m_profile(new QWebEngineProfile(this)),

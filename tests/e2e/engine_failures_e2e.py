@@ -27,8 +27,8 @@ from launcher_e2e import (CLICK_HOME, CLICK_SITE, CLICK_STATUS, COMMUNITY_SITE_U
                           NEWS, ORANGE, PAGE, STATUS_HEADER, STATUS_PAGE_HEADER, AccessibilityBus,
                           DemoSite, Launcher, close)
 
-# The status page's place in the window: x, y, width, height.
-STATUS_AREA = (0, 32, 718, 321)
+# Inside the status page's place in the window (0, 32, 718, 321): x, y, width, height.
+STATUS_AREA = (8, 40, 702, 305)
 WHITE = (255, 255, 255)
 CANNOT_SHOW = "Le status du serveur ne peut pas être affiché."
 RENDERING_STOPPED = "L'affichage du status s'est arrêté."

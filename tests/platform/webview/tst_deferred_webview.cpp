@@ -203,7 +203,8 @@ void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench_data()
         << helperMessage;
     // A file that is there but cannot be run.
     QTest::newRow("helper not a program")
-        << QString() << std::optional<QByteArray>(QFile::encodeName(QFINDTESTDATA("CMakeLists.txt")))
+        << QString()
+        << std::optional<QByteArray>(QFile::encodeName(QFINDTESTDATA("CMakeLists.txt")))
         << helperMessage;
 }
 
@@ -254,8 +255,7 @@ void DeferredWebViewTest::aKilledRendererIsRestartedOnceThenToldInFrench()
     const qint64 first = rendererOf(*status.view);
     QVERIFY(first > 0);
     QCOMPARE(::kill(static_cast<pid_t>(first), SIGKILL), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && loaded.last().first().toBool(),
-                             PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && loaded.last().first().toBool(), PageTimeoutMs);
     const qint64 second = rendererOf(*status.view);
     QVERIFY(second > 0 && second != first);
     QVERIFY(!status.view->notice());
@@ -276,8 +276,7 @@ void DeferredWebViewTest::aKilledRendererIsRestartedOnceThenToldInFrench()
     auto *retry = notice->findChild<QPushButton *>();
     QVERIFY(retry);
     QTest::mouseClick(retry, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && loaded.last().first().toBool(),
-                             PageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && loaded.last().first().toBool(), PageTimeoutMs);
     QVERIFY(!status.view->notice());
     QVERIFY(embeddedWindow(*status.view)->isVisible());
     QVERIFY(rendererOf(*status.view) > 0);

@@ -127,7 +127,8 @@ private:
     // A shown view with the page at path loaded.
     std::unique_ptr<platform::SilentWebView> openPage(const QString &path)
     {
-        auto view = std::make_unique<platform::SilentWebView>(nullptr, platform::trustAuthoritiesOf(ca_->caFile()));
+        auto view = std::make_unique<platform::SilentWebView>(
+            nullptr, platform::trustAuthoritiesOf(ca_->caFile()));
         view->resize(718, 380);
         view->show();
         QSignalSpy loaded(view.get(), &QWebEngineView::loadFinished);
