@@ -41,9 +41,11 @@ void prepareWebEngineStart()
         if (qt_gl_global_share_context() == context)
             qt_gl_set_global_share_context(nullptr);
     });
-    // Widgets that draw with OpenGL (Qt WebEngine's among them) share with
-    // the global context when this is set.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt WebEngine's start-up also sets Qt::AA_ShareOpenGLContexts, for
+    // widgets that share with the global context only when it is set. Qt
+    // WebEngine's own view shares with the context whenever there is one,
+    // and Qt refuses the attribute once the application object exists (with
+    // a warning), so it is left unset.
 }
 
 } // namespace platform

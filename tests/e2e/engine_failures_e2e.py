@@ -63,10 +63,22 @@ def descendants(pid):
     return found
 
 
-def helpers_of(launcher, kind):
-    """The launcher's engine helper processes of one --type."""
-    return [pid for pid in descendants(launcher.process.pid)
-            if f"--type={kind}".encode() in command_line(pid)]
+def renderers_of(launcher):
+    """The launcher's renderer processes: without a sandbox, Chromium's zygote
+    (the one for sandboxed processes, which renderers are) forks them, and
+    they keep its command line."""
+    zygotes = [pid for pid in children_of(launcher.process.pid)
+               if b"--type=zygote" in command_line(pid)
+               and b"--no-zygote-sandbox" not in command_line(pid)]
+    return [pid for zygote in zygotes for pid in children_of(zygote)]
+
+
+def children_of(pid):
+    try:
+        return [int(child) for child in
+                pathlib.Path(f"/proc/{pid}/task/{pid}/children").read_text().split()]
+    except OSError:
+        return []
 
 
 def wait_for(condition, seconds=SECONDS):
@@ -96,16 +108,26 @@ class Notice:
         x0, y0 = STATUS_AREA[:2]
         seen = pixels(launcher.screenshot("status.png"), STATUS_AREA)
         self.grey = sum(close(rgb, PAGE) for _, _, rgb in seen) / len(seen)
+        # Where the status page has its header band: not the page.
+        x, y = STATUS_PAGE_HEADER
+        self.headerless = close(next(rgb for px, py, rgb in seen
+                                     if (x0 + px, y0 + py) == (x, y)), PAGE)
         self.text = [(x0 + x, y0 + y) for x, y, rgb in seen if close(rgb, WHITE, 40)]
-        orange = [(x0 + x, y0 + y) for x, y, rgb in seen if close(rgb, ORANGE)]
+        # The button: the rows that are orange over a button's width.
+        rows = {}
+        for x, y, rgb in seen:
+            if close(rgb, ORANGE):
+                rows.setdefault(y, []).append(x)
+        button_rows = {y: xs for y, xs in rows.items() if len(xs) >= 60}
         self.button = None
-        if orange:
-            xs, ys = [p[0] for p in orange], [p[1] for p in orange]
-            self.button = ((min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2)
+        if button_rows:
+            ys = sorted(button_rows)
+            xs = sorted(x for row in button_rows.values() for x in row)
+            self.button = (x0 + xs[len(xs) // 2], y0 + ys[len(ys) // 2])
 
     def shown(self):
         """The window's grey with text on it: a notice, not an empty frame."""
-        return self.grey > 0.8 and len(self.text) > 200
+        return self.headerless and self.grey > 0.8 and len(self.text) > 200
 
 
 @unittest.skipUnless(e2e.LAUNCHER and e2e.LAUNCHER.exists(), "no installed demo launcher")
@@ -118,9 +140,17 @@ class EngineFailures(unittest.TestCase):
         return Launcher(self.workdir / name, extra_environment, executable=executable)
 
     def wait_for_notice(self, launcher, retry):
+        # Twice alike: the screen may still hold part of the page the notice
+        # replaced until it is repainted.
+        last = []
+
         def noticed():
             notice = Notice(launcher)
-            return notice if notice.shown() and bool(notice.button) == retry else None
+            if not notice.shown() or bool(notice.button) != retry:
+                return None
+            settled = last and last[0].button == notice.button
+            last[:] = [notice]
+            return notice if settled else None
         notice = wait_for(noticed)
         self.assertIsNotNone(notice, "the launcher's own notice in the status page's place")
         return notice
@@ -184,22 +214,23 @@ class EngineFailures(unittest.TestCase):
                 launcher.click(CLICK_STATUS)
                 self.assertTrue(launcher.wait_for_colour(STATUS_PAGE_HEADER, STATUS_HEADER),
                                 "the status page")
-                # The engine draws as on a desktop: a GPU process, not turned
-                # off, and the launcher itself on Mesa's OpenGL.
-                self.assertTrue(helpers_of(launcher, "gpu-process"), "a GPU process")
-                for pid in [launcher.process.pid] + descendants(launcher.process.pid):
-                    self.assertNotIn(b"--disable-gpu", command_line(pid))
+                # The engine draws as on a desktop: its GPU thread (in the
+                # launcher's process, as Qt WebEngine runs it on Linux) on
+                # Mesa's OpenGL, and neither the GPU nor GPU compositing off.
                 maps = pathlib.Path(f"/proc/{launcher.process.pid}/maps").read_text()
-                self.assertIn("mesa", maps.lower(), "Mesa's OpenGL in the launcher")
-
-                first = wait_for(lambda: helpers_of(launcher, "renderer"))
+                self.assertIn("swrast_dri", maps, "Mesa's software OpenGL in the launcher")
+                first = wait_for(lambda: renderers_of(launcher))
                 self.assertEqual(len(first), 1, first)
+                for pid in [launcher.process.pid] + descendants(launcher.process.pid):
+                    for flag in command_line(pid):
+                        self.assertFalse(flag.startswith(b"--disable-gpu"), command_line(pid))
+
                 served = site.requests().count("/status.html")
                 os.kill(first[0], signal.SIGKILL)
                 # The page comes back by itself, from the site, in a new renderer.
                 self.assertTrue(wait_for(lambda: site.requests().count("/status.html") > served),
                                 "the status page asked for again")
-                second = wait_for(lambda: [pid for pid in helpers_of(launcher, "renderer")
+                second = wait_for(lambda: [pid for pid in renderers_of(launcher)
                                            if pid != first[0]])
                 self.assertTrue(second, "a new renderer")
                 self.assertTrue(launcher.wait_for_colour(STATUS_PAGE_HEADER, STATUS_HEADER),
