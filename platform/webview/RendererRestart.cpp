@@ -11,12 +11,20 @@ RendererRestart::RendererRestart(QWebEnginePage &page, std::chrono::milliseconds
     : QObject(&page), page_(page), window_(window)
 {
     connect(&page, &QWebEnginePage::renderProcessTerminated, this, &RendererRestart::rendererDied);
+    connect(&page, &QWebEnginePage::loadFinished, this, &RendererRestart::loadFinished);
+}
+
+void RendererRestart::loadFinished(bool ok)
+{
+    if (ok)
+        givenUp_ = false;
 }
 
 void RendererRestart::rendererDied()
 {
     qWarning().noquote() << "Status page: the web engine's renderer process ended";
-    if (sinceRestart_.isValid() && !sinceRestart_.hasExpired(window_.count())) {
+    if (givenUp_ || (sinceRestart_.isValid() && !sinceRestart_.hasExpired(window_.count()))) {
+        givenUp_ = true;
         sinceRestart_.invalidate();
         emit gaveUp();
         return;

@@ -184,6 +184,10 @@ class EngineFailures(unittest.TestCase):
                              if node["role"] == "label"]
                     self.assertIn(title, names)
                 self.assertTrue(launcher.wait_for_stderr(stderr), launcher.standard_error())
+                # Told once, the engine is not started over and over.
+                ended = launcher.standard_error().count("renderer process ended")
+                time.sleep(3)
+                self.assertEqual(launcher.standard_error().count("renderer process ended"), ended)
                 self.check_window_still_works(launcher)
             self.assertIn("/feed.txt", site.requests(), "the news still came")
         return launcher
