@@ -1,5 +1,6 @@
 #include "DeferredWebView.h"
 
+#include "EngineFailure.h"
 #include "StatusNotice.h"
 #include "WebEngineHelper.h"
 #include "WebEngineStartup.h"
@@ -18,8 +19,6 @@ namespace platform
 {
 namespace
 {
-
-const QString CannotShow = QStringLiteral("Le status du serveur ne peut pas être affiché.");
 
 // The module sits at the same place relative to the executable in the build
 // tree and once installed (WEBVIEW_ENGINE_PATH comes from the build).
@@ -116,7 +115,7 @@ void DeferredWebView::startEngine()
     // Qt WebEngine ends the process when its helper program is missing.
     if (!webEngineHelperStartable()) {
         qWarning().noquote() << "Web view: the web engine's helper program is missing";
-        showNotice(Failure::NoHelper);
+        showNotice(EngineFailure::NoHelper);
         return;
     }
     prepareWebEngineStart();
@@ -126,7 +125,7 @@ void DeferredWebView::startEngine()
     const auto create = reinterpret_cast<CreateWebView>(module.resolve(CreateWebViewSymbol));
     if (!create) {
         qWarning().noquote() << "Web view: no web engine:" << module.errorString();
-        showNotice(Failure::NoModule);
+        showNotice(EngineFailure::NoModule);
         return;
     }
     QWidget *view = nullptr;
@@ -136,7 +135,7 @@ void DeferredWebView::startEngine()
         qWarning().noquote() << "Web view: the web engine did not start:" << error.what();
     }
     if (!view) {
-        showNotice(Failure::StartFailed);
+        showNotice(EngineFailure::StartFailed);
         return;
     }
     engine_ = Engine::Running;
@@ -166,46 +165,19 @@ void DeferredWebView::onLoadFinished(bool ok)
 
 void DeferredWebView::onRenderingStopped()
 {
-    showNotice(Failure::RenderingStopped);
+    showNotice(EngineFailure::RenderingStopped);
 }
 
-void DeferredWebView::showNotice(Failure failure)
+void DeferredWebView::showNotice(EngineFailure failure)
 {
     failure_ = failure;
-    if (failure != Failure::RenderingStopped)
+    if (failure != EngineFailure::RenderingStopped)
         engine_ = Engine::Unavailable;
     if (!notice_) {
         notice_ = new StatusNotice(this);
         connect(notice_, &StatusNotice::retryRequested, this, &DeferredWebView::retry);
     }
-    switch (failure) {
-    case Failure::NoModule:
-        notice_->tell(CannotShow,
-                      QStringLiteral("Un fichier du launcher manque ou est endommagé. "
-                                     "Réinstallez le launcher."),
-                      false);
-        break;
-    case Failure::NoHelper:
-        notice_->tell(CannotShow,
-                      QStringLiteral("Le programme d'affichage web du launcher "
-                                     "(QtWebEngineProcess) est introuvable. "
-                                     "Réinstallez le launcher."),
-                      false);
-        break;
-    case Failure::StartFailed:
-        notice_->tell(CannotShow,
-                      QStringLiteral("L'affichage web n'a pas pu démarrer. "
-                                     "Réessayez dans un instant."),
-                      true);
-        break;
-    case Failure::RenderingStopped:
-        notice_->tell(QStringLiteral("L'affichage du status s'est arrêté."),
-                      QStringLiteral("La page s'est arrêtée deux fois de suite, peut-être faute "
-                                     "de mémoire. Fermez les programmes dont vous n'avez pas "
-                                     "besoin, puis réessayez."),
-                      true);
-        break;
-    }
+    tellFailure(*notice_, failure);
     // A native window would cover the notice.
     if (container_)
         container_->hide();
@@ -217,7 +189,7 @@ void DeferredWebView::showNotice(Failure failure)
 void DeferredWebView::retry()
 {
     notice_->hide();
-    if (failure_ == Failure::RenderingStopped) {
+    if (failure_ == EngineFailure::RenderingStopped) {
         if (container_)
             container_->show();
         QMetaObject::invokeMethod(view_, "reload");

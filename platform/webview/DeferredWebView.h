@@ -9,6 +9,8 @@
 // start failing, its renderer dying again and again), a StatusNotice in the
 // widget's place says so in French, with "Réessayer" where that can help.
 
+#include "EngineFailure.h"
+
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -66,14 +68,13 @@ private slots:
 
 private:
     enum class Engine { NotStarted, Running, Unavailable };
-    enum class Failure { NoModule, NoHelper, StartFailed, RenderingStopped };
 
     void watchWindow();
     void startEngineWhenDue();
     void startEngine();
     void placeView();
     QRect shownPart() const;
-    void showNotice(Failure failure);
+    void showNotice(EngineFailure failure);
     void retry();
 
     QUrl url_;
@@ -90,7 +91,7 @@ private:
     QWidget *view_ = nullptr;
     QWidget *container_ = nullptr;
     StatusNotice *notice_ = nullptr;
-    Failure failure_ = Failure::NoModule;
+    EngineFailure failure_ = EngineFailure::NoModule;
 };
 
 } // namespace platform
