@@ -27,6 +27,10 @@ set(LAUNCHER_COMMUNITY_HOST "tolvern.example" CACHE STRING
   "Host name (optionally :port) of the community web site serving feed.txt and status.html")
 set(LAUNCHER_GAME_SERVER "203.0.113.27:27015" CACHE STRING
   "Game server as IPv4:port, joined by the \"Jouer\" button")
+set(LAUNCHER_GAME_QUERY_PORT "" CACHE STRING
+  "UDP port of the game server's query protocol; empty: the port of LAUNCHER_GAME_SERVER")
+option(LAUNCHER_SERVER_QUERY
+  "Show the game server's live state on the home page, asked over UDP" ON)
 set(LAUNCHER_HOSTING_PROVIDER_URL "https://gsp.example" CACHE STRING
   "Home page of the server-hosting provider, shown on the status page")
 set(LAUNCHER_PROBE_URL "http://example.com/" CACHE STRING
@@ -50,6 +54,9 @@ launcher_check_value(LAUNCHER_PACKAGE_MAINTAINER "^[^\"\\\\<>&;\n]+ <[^ <>@]+@[^
 launcher_check_value(LAUNCHER_COMMUNITY_HOST "^[A-Za-z0-9.-]+(:[0-9]+)?$")
 launcher_check_value(LAUNCHER_GAME_SERVER
   "^[0-9]?[0-9]?[0-9]\\.[0-9]?[0-9]?[0-9]\\.[0-9]?[0-9]?[0-9]\\.[0-9]?[0-9]?[0-9]:[0-9]+$")
+if(NOT LAUNCHER_GAME_QUERY_PORT STREQUAL "")
+  launcher_check_value(LAUNCHER_GAME_QUERY_PORT "^[0-9]+$")
+endif()
 launcher_check_value(LAUNCHER_HOSTING_PROVIDER_URL "^https?://[A-Za-z0-9._~:/?#@!$&'()*+,;=%-]+$")
 launcher_check_value(LAUNCHER_PROBE_URL "^http://[A-Za-z0-9._~:/?#@!$&'()*+,;=%-]+$")
 if(LAUNCHER_CA_FILE AND NOT EXISTS "${LAUNCHER_CA_FILE}")
@@ -63,6 +70,20 @@ set(LAUNCHER_NEWS_FEED_URL "https://${LAUNCHER_COMMUNITY_HOST}/feed.txt")
 set(LAUNCHER_STATUS_PAGE_URL "https://${LAUNCHER_COMMUNITY_HOST}/status.html")
 set(LAUNCHER_COMMUNITY_SITE_URL "https://${LAUNCHER_COMMUNITY_HOST}")
 set(LAUNCHER_PLAY_URL "steam://connect/${LAUNCHER_GAME_SERVER}")
+# The server query goes to the game server's address, on its own port unless
+# the game answers queries on another.
+string(REGEX REPLACE ":[0-9]+$" "" LAUNCHER_GAME_SERVER_ADDRESS "${LAUNCHER_GAME_SERVER}")
+string(REGEX REPLACE "^.*:" "" _game_port "${LAUNCHER_GAME_SERVER}")
+if(LAUNCHER_GAME_QUERY_PORT STREQUAL "")
+  set(LAUNCHER_GAME_QUERY_PORT_USED "${_game_port}")
+else()
+  set(LAUNCHER_GAME_QUERY_PORT_USED "${LAUNCHER_GAME_QUERY_PORT}")
+endif()
+foreach(_port IN ITEMS "${_game_port}" "${LAUNCHER_GAME_QUERY_PORT_USED}")
+  if(_port LESS 1 OR _port GREATER 65535)
+    message(FATAL_ERROR "${_port} is not a port (1 to 65535)")
+  endif()
+endforeach()
 # A picture of the window for software centres, published on the community
 # site (scripts/run.sh takes one).
 set(LAUNCHER_SCREENSHOT_URL "${LAUNCHER_COMMUNITY_SITE_URL}/launcher.png")

@@ -5,6 +5,10 @@
 #include "Application.h"
 #include "TabColours.h"
 
+#ifdef LAUNCHER_SERVER_QUERY
+#include "ServerLine.h"
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -46,6 +50,13 @@ void Form1::loadAndShow(StartupNetwork &network)
     Form_Load(network);
     platform::showCentred(*this);
 }
+
+#ifdef LAUNCHER_SERVER_QUERY
+void Form1::watchGameServer(const QString &address, quint16 port)
+{
+    new ServerLine(*this, *ui->Frame1, *ui->WebBrowser1, QHostAddress(address), port);
+}
+#endif
 
 void Form1::Label1_Click()
 {

@@ -27,6 +27,12 @@ public:
     // from network, then shows the window centred.
     void loadAndShow(StartupNetwork &network);
 
+#ifdef LAUNCHER_SERVER_QUERY
+    // Shows the live state of the game server that answers server queries
+    // at address (IPv4 or IPv6) and port, from the window's first frame on.
+    void watchGameServer(const QString &address, quint16 port);
+#endif
+
 private slots:
     // Play and web links.
     void Label3_Click();

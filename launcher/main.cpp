@@ -1,3 +1,4 @@
+#include "AppConfig.h"
 #include "Application.h"
 #include "EngineLogging.h"
 #include "Form1.h"
@@ -20,6 +21,9 @@ int main(int argc, char *argv[])
         // machinery for its main thread, and the probe's proxy lookup uses it.
         StartupNetwork network(StartupAddresses::compiledIn(), started + StartupNetworkBudget);
         Form1 form;
+#ifdef LAUNCHER_SERVER_QUERY
+        form.watchGameServer(QString::fromLatin1(app::GameServerAddress), app::GameQueryPort);
+#endif
         form.loadAndShow(network);
         return application.exec();
     } catch (const std::exception &error) {

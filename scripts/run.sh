@@ -2,7 +2,8 @@
 # shellcheck source-path=SCRIPTDIR
 # Builds and opens a demo launcher: installs the missing Debian packages,
 # starts a local demo community site (HTTPS on 127.0.0.1 with a certificate
-# made now, sample news and status page), builds build-demo/ against it and
+# made now, sample news and status page) and a demo game server answering
+# server queries on loopback, builds build-demo/ against them and
 # opens that launcher; the site stops when the launcher closes. Without a
 # display it runs the launcher under Xvfb, saves a screenshot of its window
 # and stops it.
@@ -100,6 +101,7 @@ main() {
     ensure_debian_packages
     build_demo_launcher "$build_dir"
     start_demo_site "$build_dir"
+    start_demo_game_server "$build_dir"
     open_launcher "$build_dir/$DEMO_LAUNCHER_EXECUTABLE"
 }
 

@@ -66,6 +66,14 @@ void DeferredWebView::setUnreachablePage(const QString &path)
         view_->setProperty("unreachablePage", path);
 }
 
+void DeferredWebView::setUnreachableDetails(const QString &html)
+{
+    unreachableDetails_ = html;
+    if (view_)
+        view_->setProperty("unreachableDetails", html);
+    emit unreachableDetailsChanged(html);
+}
+
 bool DeferredWebView::event(QEvent *event)
 {
     switch (event->type()) {
@@ -146,6 +154,7 @@ void DeferredWebView::startEngine()
     connect(view_, SIGNAL(renderingStopped()), this, SLOT(onRenderingStopped()));
     placeView();
     view_->setProperty("unreachablePage", unreachablePage_);
+    view_->setProperty("unreachableDetails", unreachableDetails_);
     view_->setProperty("url", url_);
     emit viewCreated();
 }

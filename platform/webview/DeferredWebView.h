@@ -40,6 +40,11 @@ public:
 
     QString unreachablePage() const { return unreachablePage_; }
     void setUnreachablePage(const QString &path);
+    // HTML of the program's own that the unreachable page shows in its
+    // place for "{{details}}", brought up to date while it shows. Plain
+    // enough (paragraphs, a table) for a QLabel's rich text too.
+    void setUnreachableDetails(const QString &html);
+    QString unreachableDetails() const { return unreachableDetails_; }
 
     // The engine's view (a SilentWebView) once it has been made, else null.
     QWidget *view() const { return view_; }
@@ -57,6 +62,7 @@ signals:
     void pageShown();
     // The notice took the view's place.
     void noticeShown();
+    void unreachableDetailsChanged(const QString &html);
 
 protected:
     bool event(QEvent *event) override;
@@ -80,6 +86,7 @@ private:
     QUrl url_;
     QString enginePath_;
     QString unreachablePage_;
+    QString unreachableDetails_;
     QPointer<QWidget> watchedWindow_;
     bool windowPainted_ = false;
     Engine engine_ = Engine::NotStarted;

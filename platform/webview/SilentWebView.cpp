@@ -68,6 +68,16 @@ void SilentWebView::setUnreachablePage(const QString &path)
                                                           : QString());
 }
 
+QString SilentWebView::unreachableDetails() const
+{
+    return m_unreachable->details();
+}
+
+void SilentWebView::setUnreachableDetails(const QString &html)
+{
+    m_unreachable->setDetails(html);
+}
+
 SilentWebView::~SilentWebView()
 {
     // The page must go before the profile it was made with.

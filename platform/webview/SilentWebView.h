@@ -25,6 +25,7 @@ class SilentWebView : public QWebEngineView
 {
     Q_OBJECT
     Q_PROPERTY(QString unreachablePage READ unreachablePage WRITE setUnreachablePage)
+    Q_PROPERTY(QString unreachableDetails READ unreachableDetails WRITE setUnreachableDetails)
 
 public:
     // Trusts the authorities of the build's CA file, if it was built with
@@ -36,6 +37,8 @@ public:
 
     QString unreachablePage() const { return m_unreachablePath; }
     void setUnreachablePage(const QString &path);
+    QString unreachableDetails() const;
+    void setUnreachableDetails(const QString &html);
 
 signals:
     // The renderer died twice within a short time: the view shows nothing.

@@ -1,8 +1,11 @@
 #include "UnreachablePage.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 namespace platform
 {
@@ -32,12 +35,15 @@ void UnreachablePage::loadingChanged(const QWebEngineLoadingInfo &info)
 {
     if (m_covering) {
         // The page of our own loading; it fetches nothing.
-        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
             m_covering = false;
+            m_covered = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        }
         return;
     }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_covered = false;
         m_stoppedAtDeadline = false;
         if (isWebAddress(info.url())) {
             m_loading = info.url();
@@ -64,6 +70,21 @@ void UnreachablePage::loadingChanged(const QWebEngineLoadingInfo &info)
     }
 }
 
+void UnreachablePage::setDetails(const QString &html)
+{
+    m_details = html;
+    if (!m_covered)
+        return;
+    // In the page as it shows, so that nothing reloads and the focus stays;
+    // the HTML goes in as a JSON string.
+    const QString quoted = QString::fromUtf8(
+        QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact).chopped(1).mid(1));
+    m_page.runJavaScript(
+        QStringLiteral("{ const e = document.getElementById('details'); if (e) e.innerHTML = %1; }")
+            .arg(quoted),
+        QWebEngineScript::ApplicationWorld);
+}
+
 void UnreachablePage::deadlinePassed()
 {
     // Once the site's answer has begun to show (the history's current entry
@@ -84,6 +105,7 @@ void UnreachablePage::cover(const QUrl &address)
     QString html = m_html;
     html.replace(QLatin1String("{{address}}"),
                  address.toString(QUrl::FullyEncoded).toHtmlEscaped());
+    html.replace(QLatin1String("{{details}}"), m_details);
     m_covering = true;
     m_page.setHtml(html, address);
 }

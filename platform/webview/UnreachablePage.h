@@ -20,7 +20,9 @@ namespace platform
 // certificate rejected, or nothing received before the deadline. What a site
 // did send, an HTTP error page included, is its content and is never
 // covered. The page given is shown as it is, with every "{{address}}" in it
-// standing for the address that failed, so that a link can try it again.
+// standing for the address that failed, so that a link can try it again, and
+// "{{details}}" for HTML of the program's own, which is brought up to date
+// in the page while it shows (in its element with the id "details").
 class UnreachablePage : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
     // The HTML shown in place; empty (the default) leaves the engine's own.
     void setHtml(const QString &html) { m_html = html; }
     const QString &html() const { return m_html; }
+    void setDetails(const QString &html);
+    const QString &details() const { return m_details; }
 
 private:
     void loadingChanged(const QWebEngineLoadingInfo &info);
@@ -39,11 +43,13 @@ private:
 
     QWebEnginePage &m_page;
     QString m_html;
+    QString m_details;
     QTimer m_deadline;
     QUrl m_loading;
     QDateTime m_loadStartedAt;
     bool m_stoppedAtDeadline = false;
     bool m_covering = false;
+    bool m_covered = false;
 };
 
 } // namespace platform

@@ -39,7 +39,7 @@ SYSTEM_PYTHON = "/usr/bin/python3"
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 HTTPS_PORT, HTTP_PORT = 48443, 48080
 
-PLAY_URL = "steam://connect/203.0.113.27:27015"
+PLAY_URL = "steam://connect/127.0.0.1:27015"
 COMMUNITY_SITE_URL = f"https://127.0.0.1:{HTTPS_PORT}"
 HOSTING_PROVIDER_URL = "https://gsp.example"
 

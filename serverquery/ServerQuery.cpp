@@ -1,0 +1,70 @@
+#include "ServerQuery.h"
+
+#include "UdpPeer.h"
+
+namespace serverquery
+{
+
+ServerQuery::ServerQuery(const QHostAddress &address, quint16 port,
+                         std::chrono::milliseconds deadline, QObject *parent)
+    : QObject(parent), m_address(address), m_port(port)
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(deadline);
+    connect(&m_deadline, &QTimer::timeout, this, [this] { finish(m_exchange.timedOut()); });
+}
+
+ServerQuery::~ServerQuery() = default;
+
+void ServerQuery::start()
+{
+    if (running())
+        return;
+    m_exchange = ServerQueryExchange();
+    m_datagrams = 0;
+    // A socket of its own for each query, so nothing late from an earlier
+    // one can be taken for an answer.
+    m_peer = new platform::UdpPeer(m_address, m_port, MaxDatagramBytes, this);
+    connect(m_peer, &platform::UdpPeer::received, this, &ServerQuery::received);
+    connect(m_peer, &platform::UdpPeer::foreignDropped, this, &ServerQuery::counted);
+    connect(m_peer, &platform::UdpPeer::failed, this, [this] { finish(QueryError::Network); });
+    m_deadline.start();
+    send(m_exchange.start());
+}
+
+void ServerQuery::received(const QByteArray &datagram)
+{
+    const ServerQueryExchange::Step step = m_exchange.receive(datagram);
+    if (step.outcome)
+        finish(*step.outcome);
+    else if (!step.send.isEmpty())
+        send(step.send);
+}
+
+void ServerQuery::counted()
+{
+    // Datagrams from elsewhere are read only to be dropped, and only so many.
+    if (++m_datagrams > MaxDatagramsPerQuery)
+        finish(QueryError::Flood);
+}
+
+void ServerQuery::send(const QByteArray &datagram)
+{
+    if (!m_peer->send(datagram))
+        finish(QueryError::Network);
+}
+
+void ServerQuery::finish(QueryOutcome outcome)
+{
+    if (!m_peer)
+        return;
+    m_deadline.stop();
+    // Called from the peer's own signals: it goes once they have returned.
+    m_peer->disconnect(this);
+    m_peer->close();
+    m_peer->deleteLater();
+    m_peer = nullptr;
+    emit finished(outcome);
+}
+
+} // namespace serverquery

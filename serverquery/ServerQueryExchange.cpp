@@ -1,0 +1,84 @@
+#include "ServerQueryExchange.h"
+
+namespace serverquery
+{
+
+QByteArray ServerQueryExchange::start()
+{
+    return request(encodeInfoRequest()).send;
+}
+
+ServerQueryExchange::Step ServerQueryExchange::receive(QByteArrayView datagram)
+{
+    if (ended())
+        return {};
+    if (++m_received > MaxDatagramsPerQuery)
+        return end(QueryError::Flood);
+
+    Datagram decoded = decodeDatagram(datagram);
+    if (const auto *error = std::get_if<QueryError>(&decoded))
+        return end(*error);
+    if (const auto *single = std::get_if<SinglePacket>(&decoded))
+        return handle(single->message);
+
+    SplitAssembler::Result joined = m_split.add(std::get<SplitPart>(decoded));
+    if (const auto *error = std::get_if<QueryError>(&joined))
+        return end(*error);
+    if (const auto *message = std::get_if<QByteArray>(&joined))
+        return handle(*message);
+    return {};
+}
+
+QueryOutcome ServerQueryExchange::timedOut()
+{
+    if (ended())
+        return QueryError::Timeout;
+    m_phase = Phase::Ended;
+    if (m_info)
+        return ServerStatus{*m_info, std::nullopt};
+    return QueryError::Timeout;
+}
+
+ServerQueryExchange::Step ServerQueryExchange::handle(QByteArrayView message)
+{
+    Reply reply = decodeReply(message);
+    if (const auto *error = std::get_if<QueryError>(&reply))
+        return end(*error);
+
+    if (const auto *challenge = std::get_if<Challenge>(&reply)) {
+        // A server that asks again for the challenge it was just given
+        // would keep the client sending forever.
+        if (m_challengeSent)
+            return end(QueryError::ChallengeLoop);
+        m_challengeSent = true;
+        return request(m_phase == Phase::Info ? encodeInfoRequest(challenge->value)
+                                              : encodePlayerRequest(challenge->value));
+    }
+    if (auto *info = std::get_if<ServerInfo>(&reply)) {
+        if (m_phase != Phase::Info)
+            return end(QueryError::UnexpectedReply);
+        m_info = std::move(*info);
+        m_phase = Phase::Players;
+        m_challengeSent = false;
+        return request(encodePlayerRequest());
+    }
+    if (m_phase != Phase::Players)
+        return end(QueryError::UnexpectedReply);
+    return end(ServerStatus{std::move(*m_info), std::move(std::get<std::vector<Player>>(reply))});
+}
+
+ServerQueryExchange::Step ServerQueryExchange::request(QByteArray datagram)
+{
+    // Each request starts a reply of its own.
+    m_split = SplitAssembler();
+    ++m_sent;
+    return {std::move(datagram), std::nullopt};
+}
+
+ServerQueryExchange::Step ServerQueryExchange::end(QueryOutcome outcome)
+{
+    m_phase = Phase::Ended;
+    return {{}, std::move(outcome)};
+}
+
+} // namespace serverquery

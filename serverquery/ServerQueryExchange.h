@@ -1,0 +1,64 @@
+#pragma once
+
+// One query of a game server, as a conversation of datagrams: the facts
+// (A2S_INFO), then the player list (A2S_PLAYER), each answering at most one
+// challenge. Pure: the caller sends what it is told to and hands in what
+// comes back.
+
+#include "ServerQueryProtocol.h"
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace serverquery
+{
+
+struct ServerStatus {
+    ServerInfo info;
+    // Absent when the server gave its facts but not its players in time.
+    std::optional<std::vector<Player>> players;
+};
+
+using QueryOutcome = std::variant<QueryError, ServerStatus>;
+
+// A query needs at most 2 + 2 requests and, with split replies, a few dozen
+// datagrams; more is a flood.
+inline constexpr int MaxRequestsPerQuery = 4;
+inline constexpr int MaxDatagramsPerQuery = 2 * MaxSplitParts + 4;
+
+class ServerQueryExchange
+{
+public:
+    struct Step {
+        QByteArray send;                     // a datagram to send, if not empty
+        std::optional<QueryOutcome> outcome; // set once the query has ended
+    };
+
+    // The first datagram to send.
+    QByteArray start();
+    // What to do with a datagram from the server. After the query has ended,
+    // datagrams are ignored.
+    Step receive(QByteArrayView datagram);
+    // The query's outcome when its time is up: the facts if they came.
+    QueryOutcome timedOut();
+
+    bool ended() const { return m_phase == Phase::Ended; }
+    int requestsSent() const { return m_sent; }
+
+private:
+    enum class Phase { Info, Players, Ended };
+
+    Step handle(QByteArrayView message);
+    Step request(QByteArray datagram);
+    Step end(QueryOutcome outcome);
+
+    Phase m_phase = Phase::Info;
+    bool m_challengeSent = false;
+    SplitAssembler m_split;
+    std::optional<ServerInfo> m_info;
+    int m_received = 0;
+    int m_sent = 0;
+};
+
+} // namespace serverquery

@@ -1,0 +1,151 @@
+// The game server's line on the home page, against a game server on
+// 127.0.0.1 started by the test: its place in the free band, its look, what
+// screen readers get, and that nothing else of the form moves.
+
+#include "DeferredWebView.h"
+#include "ElidedLabel.h"
+#include "FormFixture.h"
+#include "LoopbackGameServer.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace
+{
+
+platform::ElidedLabel *serverLine(const Form1 &form)
+{
+    return form.findChild<platform::ElidedLabel *>(QStringLiteral("ServerLine"));
+}
+
+// Every widget's place, by name, and the Tab key's order.
+QStringList layoutOf(const Form1 &form)
+{
+    QStringList layout;
+    for (const QWidget *w : form.findChildren<QWidget *>()) {
+        if (!w->objectName().isEmpty() && w->objectName() != QLatin1String("ServerLine")) {
+            const QRect g = w->geometry();
+            layout << QStringLiteral("%1 %2,%3 %4x%5 %6")
+                          .arg(w->objectName())
+                          .arg(g.x())
+                          .arg(g.y())
+                          .arg(g.width())
+                          .arg(g.height())
+                          .arg(w->font().toString());
+        }
+    }
+    layout.sort();
+    QStringList order;
+    QWidget *w = label(form, "Label1");
+    for (int steps = 0; steps < 100; ++steps, w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !order.contains(w->objectName()))
+            order << w->objectName();
+    }
+    return layout + QStringList{order.join(QLatin1Char(' '))};
+}
+
+} // namespace
+
+class ServerLineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void showsTheServersAnswer();
+    void sitsInTheFreeBandAndMovesNothing();
+    void longLineIsElidedAndReadWhole();
+    void silentServerIsUnavailableWithinTwoSeconds();
+
+private:
+    std::unique_ptr<testsupport::LoopbackGameServer> m_server;
+};
+
+void ServerLineTest::init()
+{
+    m_server = std::make_unique<testsupport::LoopbackGameServer>();
+    QVERIFY(m_server->start());
+}
+
+void ServerLineTest::showsTheServersAnswer()
+{
+    testsupport::InfoFacts facts;
+    facts.bots = 1;
+    m_server->setHandler(
+        testsupport::LoopbackGameServer::answeringWithChallenge(facts, testsupport::demoPlayers()));
+    Form1 form;
+    form.watchGameServer(QStringLiteral("127.0.0.1"), m_server->port());
+    auto *line = serverLine(form);
+    QVERIFY(line);
+    QVERIFY(line->fullText().isEmpty());
+    QVERIFY(m_server->requests().isEmpty()); // nothing before the first frame
+    form.show();
+    const QString expected = QStringLiteral("En ligne · 3/16 joueurs (dont 1 bot) · ile_centrale");
+    QTRY_COMPARE(line->fullText(), expected);
+    QCOMPARE(line->text(), expected);
+    QCOMPARE(line->accessibleName(), expected);
+    QCOMPARE(line->focusPolicy(), Qt::NoFocus);
+    // The page's colours: white on the page's grey, which shows through.
+    QCOMPARE(line->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QVERIFY(!line->autoFillBackground());
+    QVERIFY(line->font().pointSizeF() < label(form, "Label5")->font().pointSizeF());
+    QCOMPARE(m_server->requests().size(), 4);
+    // The same facts and the players, for the status view's own page.
+    const QString details =
+        form.findChild<platform::DeferredWebView *>(QStringLiteral("WebBrowser1"))
+            ->unreachableDetails();
+    QVERIFY(details.contains(expected));
+    QVERIFY(details.contains(QStringLiteral("<td>Maëlle</td><td>42</td><td>1 h 02 min</td>")));
+    QVERIFY(details.contains(QStringLiteral("&lt;b&gt;Ravn&lt;/b&gt;")));
+}
+
+void ServerLineTest::sitsInTheFreeBandAndMovesNothing()
+{
+    Form1 plain;
+    Form1 form;
+    form.watchGameServer(QStringLiteral("127.0.0.1"), m_server->port());
+    QCOMPARE(layoutOf(form), layoutOf(plain));
+
+    const QRect line = serverLine(form)->geometry();
+    QCOMPARE(serverLine(form)->parentWidget()->objectName(), QStringLiteral("Frame1"));
+    const QRect banner = form.findChild<QWidget *>(QStringLiteral("Image1"))->geometry();
+    const QRect play = label(form, "Label3")->geometry();
+    QVERIFY(line.top() > banner.bottom());
+    QVERIFY(line.bottom() < play.top());
+    // Centred in the band and in the window.
+    QVERIFY(qAbs((line.top() - banner.bottom()) - (play.top() - line.bottom())) <= 2);
+    QVERIFY(qAbs(line.center().x() - form.width() / 2) <= 1);
+    QVERIFY(serverLine(form)->alignment() & Qt::AlignHCenter);
+}
+
+void ServerLineTest::longLineIsElidedAndReadWhole()
+{
+    testsupport::InfoFacts facts;
+    facts.map = QByteArray("carte_").repeated(40);
+    m_server->setHandler(testsupport::LoopbackGameServer::answeringWithChallenge(facts, {}));
+    Form1 form;
+    form.watchGameServer(QStringLiteral("127.0.0.1"), m_server->port());
+    form.show();
+    auto *line = serverLine(form);
+    QTRY_VERIFY(line->fullText().startsWith(QStringLiteral("En ligne")));
+    QVERIFY(line->text().endsWith(QChar(0x2026)));
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
+    QCOMPARE(line->accessibleName(), line->fullText());
+}
+
+void ServerLineTest::silentServerIsUnavailableWithinTwoSeconds()
+{
+    Form1 form;
+    form.watchGameServer(QStringLiteral("127.0.0.1"), m_server->port());
+    QElapsedTimer clock;
+    clock.start();
+    form.show();
+    auto *line = serverLine(form);
+    QTRY_COMPARE_WITH_TIMEOUT(line->fullText(), QStringLiteral("État du serveur indisponible"),
+                              5000);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_server->requests().size(), 1);
+}
+
+QTEST_MAIN(ServerLineTest)
+#include "tst_server_line.moc"

@@ -1,0 +1,190 @@
+// Queries over real UDP sockets against a game server on 127.0.0.1 started
+// by the test, honest and hostile.
+
+#include "GameServerPackets.h"
+#include "LoopbackGameServer.h"
+#include "ServerQuery.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace serverquery;
+using testsupport::LoopbackGameServer;
+
+Q_DECLARE_METATYPE(serverquery::QueryOutcome)
+
+namespace
+{
+
+enum class Behaviour {
+    Honest,
+    HonestSplit,
+    Silent,
+    FromOtherPort,
+    ForeignFlood,
+    CopyFlood,
+    Malformed,
+    Unterminated,
+    ChallengeLoop,
+    Oversized,
+    FactsOnly,
+};
+
+LoopbackGameServer::Handler handlerFor(Behaviour behaviour)
+{
+    const auto honest = LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers());
+    switch (behaviour) {
+    case Behaviour::Honest:
+    case Behaviour::FromOtherPort:
+        return honest;
+    case Behaviour::HonestSplit:
+        return LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers(), 16);
+    case Behaviour::Silent:
+        return {};
+    case Behaviour::ForeignFlood:
+    case Behaviour::CopyFlood:
+        return [honest](const QByteArray &request) {
+            const QList<QByteArray> answer = honest(request);
+            QList<QByteArray> flood;
+            for (int i = 0; i < 500; ++i)
+                flood += answer;
+            return flood;
+        };
+    case Behaviour::Malformed:
+        return [](const QByteArray &) {
+            return QList<QByteArray>{testsupport::infoReply({}).left(60)};
+        };
+    case Behaviour::Unterminated:
+        return [](const QByteArray &) {
+            return QList<QByteArray>{QByteArray("\xFF\xFF\xFF\xFFI\x11TOLVERN", 13)};
+        };
+    case Behaviour::ChallengeLoop:
+        return
+            [](const QByteArray &) { return QList<QByteArray>{testsupport::challengeReply(99)}; };
+    case Behaviour::Oversized:
+        return [](const QByteArray &) {
+            return QList<QByteArray>{testsupport::infoReply({}) + QByteArray(4000, '\0')};
+        };
+    case Behaviour::FactsOnly:
+        return [honest](const QByteArray &request) {
+            return request[4] == 'T' ? honest(request) : QList<QByteArray>{};
+        };
+    }
+    return {};
+}
+
+QString outcomeOf(const QueryOutcome &outcome)
+{
+    if (const auto *error = std::get_if<QueryError>(&outcome))
+        return QString::fromLatin1(errorName(*error));
+    const auto &status = std::get<ServerStatus>(outcome);
+    QString text = QStringLiteral("%1 on %2").arg(status.info.players).arg(status.info.map);
+    if (status.players)
+        text += QStringLiteral(", %1 listed").arg(status.players->size());
+    return text;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Behaviour)
+
+class ServerQueryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void query_data();
+    void query();
+    void deadlineIsTwoSeconds();
+    void oneQueryAtATime();
+};
+
+void ServerQueryTest::query_data()
+{
+    QTest::addColumn<Behaviour>("behaviour");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("maxRequests");
+
+    QTest::newRow("honest, with challenges")
+        << Behaviour::Honest << "3 on ile_centrale, 3 listed" << 4;
+    QTest::newRow("honest, split player list")
+        << Behaviour::HonestSplit << "3 on ile_centrale, 3 listed" << 4;
+    QTest::newRow("silent") << Behaviour::Silent << "no answer in time" << 1;
+    QTest::newRow("answers from another port")
+        << Behaviour::FromOtherPort << "no answer in time" << 1;
+    QTest::newRow("flood from another port")
+        << Behaviour::ForeignFlood << "too many datagrams" << 1;
+    QTest::newRow("flood of copies") << Behaviour::CopyFlood << "challenge loop" << 2;
+    QTest::newRow("truncated") << Behaviour::Malformed << "truncated" << 1;
+    QTest::newRow("string without terminator")
+        << Behaviour::Unterminated << "string without terminator" << 1;
+    QTest::newRow("challenge loop") << Behaviour::ChallengeLoop << "challenge loop" << 2;
+    QTest::newRow("oversized datagram") << Behaviour::Oversized << "oversized datagram" << 1;
+    QTest::newRow("facts without players") << Behaviour::FactsOnly << "3 on ile_centrale" << 4;
+}
+
+void ServerQueryTest::query()
+{
+    QFETCH(Behaviour, behaviour);
+    QFETCH(QString, expected);
+    QFETCH(int, maxRequests);
+
+    LoopbackGameServer server;
+    QVERIFY(server.start());
+    server.setHandler(handlerFor(behaviour));
+    server.setAnswerFromOtherPort(behaviour == Behaviour::FromOtherPort ||
+                                  behaviour == Behaviour::ForeignFlood);
+
+    ServerQuery query(QHostAddress::LocalHost, server.port(), std::chrono::milliseconds(700));
+    std::optional<QueryOutcome> outcome;
+    int outcomes = 0;
+    connect(&query, &ServerQuery::finished, this, [&](const QueryOutcome &o) {
+        outcome = o;
+        ++outcomes;
+    });
+    query.start();
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 5000);
+    QCOMPARE(outcomeOf(*outcome), expected);
+    QVERIFY(!query.running());
+    // Whatever is still on its way changes nothing, and is not answered.
+    QTest::qWait(100);
+    QCOMPARE(outcomes, 1);
+    QVERIFY2(server.requests().size() <= maxRequests,
+             qPrintable(QStringLiteral("%1 requests").arg(server.requests().size())));
+}
+
+void ServerQueryTest::deadlineIsTwoSeconds()
+{
+    // The promise to the player: a silent server is told within 2 s.
+    LoopbackGameServer server;
+    QVERIFY(server.start());
+    ServerQuery query(QHostAddress::LocalHost, server.port());
+    QSignalSpy finished(&query, &ServerQuery::finished);
+    QElapsedTimer clock;
+    clock.start();
+    query.start();
+    QVERIFY(finished.wait(5000));
+    QVERIFY2(clock.elapsed() <= 2000 + 250, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void ServerQueryTest::oneQueryAtATime()
+{
+    LoopbackGameServer server;
+    QVERIFY(server.start());
+    ServerQuery query(QHostAddress::LocalHost, server.port(), std::chrono::milliseconds(300));
+    QSignalSpy finished(&query, &ServerQuery::finished);
+    query.start();
+    query.start();
+    query.start();
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(server.requests().size(), 1);
+    // Once ended, the next may start.
+    query.start();
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(server.requests().size(), 2);
+}
+
+QTEST_GUILESS_MAIN(ServerQueryTest)
+#include "tst_server_query.moc"

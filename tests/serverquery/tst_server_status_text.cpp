@@ -1,0 +1,132 @@
+// What the player reads of a query's outcome: the home page's line, the
+// player list, and the HTML the launcher's own page shows.
+
+#include "ServerStatusText.h"
+
+#include <QtTest>
+
+using namespace serverquery;
+
+Q_DECLARE_METATYPE(serverquery::QueryOutcome)
+
+namespace
+{
+
+ServerStatus status(int players, int maxPlayers, int bots, bool password, const QString &map)
+{
+    ServerStatus s;
+    s.info.players = quint8(players);
+    s.info.maxPlayers = quint8(maxPlayers);
+    s.info.bots = quint8(bots);
+    s.info.password = password;
+    s.info.map = map;
+    return s;
+}
+
+} // namespace
+
+class ServerStatusTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void line_data();
+    void line();
+    void displayText_data();
+    void displayText();
+    void duration_data();
+    void duration();
+    void htmlEscapesWhatTheServerSent();
+};
+
+void ServerStatusTextTest::line_data()
+{
+    QTest::addColumn<QueryOutcome>("outcome");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("players") << QueryOutcome(status(12, 32, 0, false, "ile_centrale"))
+                             << "En ligne · 12/32 joueurs · ile_centrale";
+    QTest::newRow("one player") << QueryOutcome(status(1, 32, 0, false, "ile_centrale"))
+                                << "En ligne · 1/32 joueur · ile_centrale";
+    QTest::newRow("bots and password")
+        << QueryOutcome(status(12, 32, 2, true, "ile_centrale"))
+        << "En ligne · 12/32 joueurs (dont 2 bots) · ile_centrale · avec mot de passe";
+    QTest::newRow("no map name") << QueryOutcome(status(0, 8, 0, false, ""))
+                                 << "En ligne · 0/8 joueur";
+    QTest::newRow("map name with a line break")
+        << QueryOutcome(status(2, 8, 0, false, "ile\n_nord\u202E"))
+        << "En ligne · 2/8 joueurs · ile_nord";
+    QTest::newRow("no answer") << QueryOutcome(QueryError::Timeout)
+                               << "État du serveur indisponible";
+    QTest::newRow("refused answer")
+        << QueryOutcome(QueryError::ChallengeLoop) << "État du serveur indisponible";
+}
+
+void ServerStatusTextTest::line()
+{
+    QFETCH(QueryOutcome, outcome);
+    QFETCH(QString, expected);
+    QCOMPARE(statusLine(outcome), expected);
+}
+
+void ServerStatusTextTest::displayText_data()
+{
+    QTest::addColumn<QString>("fromServer");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "Maëlle"
+                           << "Maëlle";
+    QTest::newRow("controls and direction override") << "\tTor\u202E\r\n"
+                                                     << "Tor";
+    QTest::newRow("long") << QString(100, 'a') << QString(7, 'a') + QChar(0x2026);
+    QTest::newRow("long, of pairs of surrogates")
+        << QString::fromUtf8("😀").repeated(20)
+        << QString::fromUtf8("😀").repeated(7) + QChar(0x2026);
+}
+
+void ServerStatusTextTest::displayText()
+{
+    QFETCH(QString, fromServer);
+    QFETCH(QString, expected);
+    QCOMPARE(serverquery::displayText(fromServer, 8), expected);
+}
+
+void ServerStatusTextTest::duration_data()
+{
+    QTest::addColumn<float>("seconds");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("seconds") << 45.7f << "45 s";
+    QTest::newRow("minutes") << 612.0f << "10 min 12 s";
+    QTest::newRow("hours") << 3725.5f << "1 h 02 min";
+    QTest::newRow("negative") << -1.0f << "—";
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << "—";
+    QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << "—";
+}
+
+void ServerStatusTextTest::duration()
+{
+    QFETCH(float, seconds);
+    QFETCH(QString, expected);
+    QCOMPARE(durationText(seconds), expected);
+}
+
+void ServerStatusTextTest::htmlEscapesWhatTheServerSent()
+{
+    ServerStatus s = status(2, 8, 0, false, "<i>map</i>");
+    s.players = std::vector<Player>{{"<script>x</script>", 3, 10}, {"", 0, 1}};
+    const QString html = statusHtml(QueryOutcome(s));
+    QVERIFY(!html.contains("<script>"));
+    QVERIFY(!html.contains("<i>"));
+    QVERIFY(html.contains("&lt;script&gt;x&lt;/script&gt;"));
+    QVERIFY(html.contains("&lt;i&gt;map&lt;/i&gt;"));
+    QVERIFY(html.contains("(en connexion)"));
+    QCOMPARE(html.count("<tr>"), 3); // the heading and two players
+
+    s.players = std::vector<Player>{};
+    QVERIFY(statusHtml(QueryOutcome(s)).contains("Personne ne joue en ce moment."));
+    QVERIFY(statusHtml(std::nullopt).isEmpty());
+    QCOMPARE(statusHtml(QueryOutcome(QueryError::Timeout)),
+             QStringLiteral("<p class=\"server-line\">État du serveur indisponible</p>"));
+}
+
+QTEST_GUILESS_MAIN(ServerStatusTextTest)
+#include "tst_server_status_text.moc"

@@ -1,0 +1,59 @@
+#include "LoopbackGameServer.h"
+
+#include <QNetworkDatagram>
+
+namespace testsupport
+{
+namespace
+{
+
+constexpr quint32 Challenge = 0x5EED1234;
+
+} // namespace
+
+LoopbackGameServer::LoopbackGameServer()
+{
+    connect(&m_socket, &QUdpSocket::readyRead, this, &LoopbackGameServer::readPending);
+}
+
+bool LoopbackGameServer::start()
+{
+    return m_socket.bind(QHostAddress::LocalHost, 0) &&
+           m_otherSocket.bind(QHostAddress::LocalHost, 0);
+}
+
+void LoopbackGameServer::readPending()
+{
+    while (m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket.receiveDatagram();
+        m_requests.append(datagram.data());
+        if (!m_handler)
+            continue;
+        QUdpSocket &out = m_fromOtherPort ? m_otherSocket : m_socket;
+        for (const QByteArray &answer : m_handler(datagram.data()))
+            out.writeDatagram(answer, datagram.senderAddress(), quint16(datagram.senderPort()));
+    }
+}
+
+LoopbackGameServer::Handler
+LoopbackGameServer::answeringWithChallenge(const InfoFacts &facts,
+                                           const QList<PlayerFacts> &players, int splitBytes)
+{
+    const QByteArray challenge = PacketBytes().u32(Challenge).bytes();
+    return [=](const QByteArray &request) -> QList<QByteArray> {
+        const QByteArray header = PacketBytes().u32(0xFFFFFFFF).bytes();
+        if (!request.startsWith(header) || request.size() < 5)
+            return {};
+        const char kind = request[4];
+        if (!request.endsWith(challenge))
+            return {challengeReply(Challenge)};
+        if (kind == 'T')
+            return {infoReply(facts)};
+        if (kind != 'U')
+            return {};
+        const QByteArray list = playersReply(players);
+        return splitBytes > 0 ? splitReply(list, 0x77, splitBytes) : QList<QByteArray>{list};
+    };
+}
+
+} // namespace testsupport

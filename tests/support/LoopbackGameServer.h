@@ -1,0 +1,55 @@
+#pragma once
+
+// A game server on 127.0.0.1 (UDP, a port the system picks) that answers
+// server queries on the test's event loop, with a handler of the test's:
+// each request in, the datagrams to send back out. By default it answers as
+// a current server does: a challenge first, then the facts and the players.
+//
+//     testsupport::LoopbackGameServer server;
+//     QVERIFY(server.start());
+//     server.setHandler(server.answeringWithChallenge({}, testsupport::demoPlayers()));
+//     query(QHostAddress::LocalHost, server.port());
+//     QCOMPARE(server.requests().size(), 4);
+
+#include "GameServerPackets.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QUdpSocket>
+
+#include <functional>
+
+namespace testsupport
+{
+
+class LoopbackGameServer : public QObject
+{
+public:
+    using Handler = std::function<QList<QByteArray>(const QByteArray &request)>;
+
+    LoopbackGameServer();
+    bool start();
+    quint16 port() const { return m_socket.localPort(); }
+
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // The answers leave from another port than the one asked.
+    void setAnswerFromOtherPort(bool other) { m_fromOtherPort = other; }
+    const QList<QByteArray> &requests() const { return m_requests; }
+
+    // A handler that asks for the challenge before each answer; the player
+    // list goes in parts of splitBytes when that is not 0.
+    static Handler answeringWithChallenge(const InfoFacts &facts, const QList<PlayerFacts> &players,
+                                          int splitBytes = 0);
+
+private:
+    void readPending();
+
+    QUdpSocket m_socket;
+    QUdpSocket m_otherSocket;
+    Handler m_handler;
+    bool m_fromOtherPort = false;
+    QList<QByteArray> m_requests;
+};
+
+} // namespace testsupport
