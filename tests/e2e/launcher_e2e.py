@@ -683,8 +683,14 @@ class LauncherEndToEnd(unittest.TestCase):
                 self.assertTrue(site.requested("/to-plain-http"), "the page's script ran")
                 self.assertTrue(launcher.wait_for_stderr("refused to leave HTTPS for"))
                 launcher.click(CLICK_STATUS)
-                # Clicks: steam: and mailto:, then HTTPS and fifty more.
-                launcher.click(CLICK_HOSTILE_FOREIGN)
+                # Clicks: steam: and mailto:, then HTTPS and fifty more. For a
+                # while after the view is shown the engine drops mouse buttons
+                # (on a loaded machine, seconds): the first click is repeated
+                # until the page feels it; it opens nothing that is handed over.
+                for _ in range(10):
+                    launcher.click(CLICK_HOSTILE_FOREIGN)
+                    if launcher.wait_for_stderr("not a web address: steam:", seconds=2):
+                        break
                 self.assertTrue(launcher.wait_for_stderr("not a web address: steam:"))
                 launcher.click(CLICK_HOSTILE_HTTPS)
                 self.assertEqual(launcher.received_addresses(1),
