@@ -22,6 +22,10 @@ endif()
 set(LAUNCHER_APP_ID "example.tolvern.launcher")
 set(LAUNCHER_PACKAGE_MAINTAINER "TOLVERN Sandbox <launcher@tolvern.example>" CACHE STRING
   "Maintainer of the Debian package, as \"Name <address>\"")
+# Who holds the copyright of the code and artwork, as the package's copyright
+# file names them; LICENSE at the root names the same holder.
+set(LAUNCHER_COPYRIGHT_HOLDER "The TOLVERN Sandbox community" CACHE STRING
+  "Copyright holder of the launcher, named in the package's copyright file")
 
 set(LAUNCHER_COMMUNITY_HOST "tolvern.example" CACHE STRING
   "Host name (optionally :port) of the community web site serving feed.txt and status.html")
@@ -50,6 +54,7 @@ launcher_check_value(LAUNCHER_COMMUNITY_NAME "^[^\"\\\\<>&;\n]+$")
 launcher_check_value(LAUNCHER_PACKAGE_NAME "^[a-z0-9][a-z0-9+.-]+$")
 launcher_check_value(LAUNCHER_WINDOWS_EXECUTABLE "^[A-Za-z0-9_-]+$")
 launcher_check_value(LAUNCHER_APP_ID "^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z][A-Za-z0-9_]*)+$")
+launcher_check_value(LAUNCHER_COPYRIGHT_HOLDER "^[^\"\\\\<>&;\n]+$")
 launcher_check_value(LAUNCHER_PACKAGE_MAINTAINER "^[^\"\\\\<>&;\n]+ <[^ <>@]+@[^ <>@]+>$")
 launcher_check_value(LAUNCHER_COMMUNITY_HOST "^[A-Za-z0-9.-]+(:[0-9]+)?$")
 launcher_check_value(LAUNCHER_GAME_SERVER

@@ -19,9 +19,10 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LAUNCHER_PACKAGE_MAINTAINER}")
-# The package holds no game (Steam runs that): it is a network client of the
-# community's site, installed in /usr/bin where every user's PATH finds it.
-set(CPACK_DEBIAN_PACKAGE_SECTION "net")
+# A game's launcher, in the menu's Game category with its manual page in
+# section 6: section games, with the executable in /usr/games (see the top
+# CMakeLists.txt), as Debian places games.
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LAUNCHER_COMMUNITY_SITE_URL}")
 # dpkg-shlibdeps computes Depends from the linked libraries (Qt WebEngine's
@@ -39,11 +40,13 @@ if(_qt_query EQUAL 0 AND _qt_provides MATCHES "qt6-base-abi \\(= ([^)]+)\\)")
 else()
   set(LAUNCHER_QT_ABI "${Qt6Gui_VERSION}")
 endif()
-# The window's font (Liberation Sans, in place of "MS Sans Serif") and the Qt
-# build; CPack adds the library dependencies to this.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-base-abi (= ${LAUNCHER_QT_ABI})")
-# xdg-open hands the game and web addresses to the desktop.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# The window's font (Liberation Sans, in place of "MS Sans Serif"),
+# xdg-utils: xdg-open hands the game and web addresses to the desktop and
+# xdg-mime tells whether Steam is there, so "Jouer", "Site" and the
+# provider's link need them; and the Qt build. CPack adds the library
+# dependencies to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "fonts-liberation2, xdg-utils, qt6-base-abi (= ${LAUNCHER_QT_ABI})")
 # Splits the debugging information off into NAME-dbgsym_VERSION_ARCH.ddeb
 # and strips the executable in the main package.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)

@@ -4,6 +4,7 @@
 // probe got an answer, the news. It touches no widget, so it may run on any
 // thread.
 
+#include "NewsBound.h"
 #include "UrlSource.h"
 
 #include <QString>
@@ -12,10 +13,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-
-// News larger than this is not news: the download stops at the bound and
-// fails, and a cache file that could not hold news within it is not read.
-inline constexpr std::size_t NewsByteLimit = 8 << 20;
 
 struct StartupAddresses {
     // Plain-HTTP page asked through the system's proxy, as the application.

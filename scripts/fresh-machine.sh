@@ -7,8 +7,9 @@
 # so an install step, package or font that the scripts forget fails here,
 # even where it passes on a machine that has been used before.
 #
-# Needs root (to make the root and chroot into it) and the Debian mirror of
-# this machine's apt sources; installs mmdebstrap when it is missing.
+# Needs root (to make the root and chroot into it) and a Debian 12 mirror in
+# this machine's apt sources (it stops, saying so, when they name none);
+# installs mmdebstrap when it is missing.
 # Uncommitted changes are not included. Exits with the command's status.
 #
 # Environment: LAUNCHER_FRESH_ROOT_PARENT (where the root is made, default
@@ -20,12 +21,40 @@ source "$script_dir/lib/common.sh"
 
 readonly SUITE=bookworm
 
+# debian_mirror: the mirror that this machine's apt sources use for the
+# suite: the first URI of a deb822 stanza (sources.list.d/*.sources) or of a
+# one-line "deb" entry (sources.list, sources.list.d/*.list) that names it.
+# Prints nothing when there is none.
 debian_mirror() {
-    local uri
-    uri=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null) || true
-    [[ -n $uri ]] || uri=$(awk '$1 == "deb" && $0 !~ /security/ { print $2; exit }' \
-        /etc/apt/sources.list 2>/dev/null) || true
-    printf '%s\n' "${uri:-http://deb.debian.org/debian}"
+    local files=() file
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+        /etc/apt/sources.list.d/*.sources; do
+        [[ -r $file ]] && files+=("$file")
+    done
+    ((${#files[@]} > 0)) || return 0
+    awk -v suite="$SUITE" '
+        function stanza_end() {
+            if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") && uri != "" && !found) {
+                print uri; found = 1
+            }
+            types = ""; suites = ""; uri = ""
+        }
+        FNR == 1 { stanza_end() }
+        /^[ \t]*#/ { next }
+        FILENAME ~ /\.sources$/ {
+            if ($0 ~ /^[ \t]*$/) { stanza_end(); next }
+            if ($1 == "Types:") { $1 = ""; types = substr($0, 2) }
+            if ($1 == "Suites:") { $1 = ""; suites = substr($0, 2) }
+            if ($1 == "URIs:") uri = $2
+            next
+        }
+        $1 == "deb" && !found {
+            i = 2
+            if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
+            if ($(i + 1) == suite) { print $i; found = 1 }
+        }
+        END { stanza_end() }
+    ' "${files[@]}"
 }
 
 ensure_mmdebstrap() {
@@ -71,9 +100,14 @@ main() {
     local root
     root=$(mktemp -d "${LAUNCHER_FRESH_ROOT_PARENT:-/var/tmp}/launcher-fresh.XXXXXX")
     add_cleanup "rm -rf --one-file-system '$root'"
-    say "making a minimal Debian 12 root in $root"
+    local mirror
+    mirror=$(debian_mirror)
+    [[ -n $mirror ]] || die "this machine's apt sources name no mirror for Debian $SUITE" \
+        "(a \"deb\" entry in /etc/apt/sources.list or a stanza in" \
+        "/etc/apt/sources.list.d/*.sources); add one, then try again"
+    say "making a minimal Debian 12 root in $root from $mirror"
     mmdebstrap --quiet --variant=apt --include=ca-certificates,git \
-        "$SUITE" "$root" "$(debian_mirror)"
+        "$SUITE" "$root" "$mirror"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     git clone --quiet --no-hardlinks "$repo" "$root/root/project"
     say "cloned $(git -C "$repo" rev-parse --short HEAD); running: $*"

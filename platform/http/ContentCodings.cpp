@@ -1,7 +1,8 @@
 #include "ContentCodings.h"
 
+#include "AsciiCase.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace platform
 {
@@ -21,8 +22,7 @@ std::string_view trimmed(std::string_view text)
 std::string lowerCase(std::string_view text)
 {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
     return lower;
 }
 

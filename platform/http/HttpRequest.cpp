@@ -1,5 +1,6 @@
 #include "HttpRequest.h"
 
+#include "AsciiCase.h"
 #include "ContentCodings.h"
 #include "SessionShared.h"
 #include "SystemProxy.h"
@@ -27,8 +28,7 @@ constexpr int WaitMs = 1000;
 // locale (and without strncasecmp, which only POSIX systems have).
 bool sameIgnoringAsciiCase(char a, char b)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
+    return AsciiLower(a) == AsciiLower(b);
 }
 
 bool startsWithNoCase(const char *data, std::size_t length, const char *prefix)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -58,10 +59,20 @@ std::optional<QByteArray> ReadWholeFile(const QString &path, qint64 maxBytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure("Cannot open", path, file.errorString());
-    if (file.size() > maxBytes)
+    const qint64 size = file.size();
+    if (size > maxBytes)
         return std::nullopt;
-    // One byte more than allowed tells a file that grew since its size was read.
-    QByteArray content = file.read(maxBytes + 1);
+    // As much as the size says, then on in small pieces: a file that grew
+    // since its size was read (or a device, which has none) is held only up
+    // to one byte past the bound, which tells it is too large.
+    constexpr qint64 PieceBytes = 64 * 1024;
+    QByteArray content = file.read(size);
+    while (file.error() == QFileDevice::NoError && content.size() <= maxBytes) {
+        const QByteArray piece = file.read((std::min)(PieceBytes, maxBytes + 1 - content.size()));
+        if (piece.isEmpty())
+            break;
+        content += piece;
+    }
     if (file.error() != QFileDevice::NoError)
         throw Failure("Cannot read", path, file.errorString());
     if (content.size() > maxBytes)

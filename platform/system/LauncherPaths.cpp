@@ -22,11 +22,6 @@ QString NewsCachePathIn(const QString &launcherFolder)
         QDir(launcherFolder).filePath(QLatin1String(NewsCacheFileName)));
 }
 
-QString NewsCachePath()
-{
-    return NewsCachePathIn(LauncherFolder());
-}
-
 QString UserCacheFolder(const QString &xdgCacheHome, const QString &homeFolder)
 {
     // A relative value is invalid by the XDG rules and is ignored.

@@ -17,9 +17,6 @@ QString LauncherFolder();
 // The news cache file inside the given launcher folder.
 QString NewsCachePathIn(const QString &launcherFolder);
 
-// The news cache file inside LauncherFolder().
-QString NewsCachePath();
-
 // The user's cache folder by the XDG base directory rules: $XDG_CACHE_HOME when
 // it is an absolute path, else ".cache" in the home folder.
 QString UserCacheFolder(const QString &xdgCacheHome, const QString &homeFolder);

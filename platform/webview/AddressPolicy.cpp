@@ -2,27 +2,23 @@
 
 namespace platform
 {
-namespace
-{
 
-bool isWebAddress(const QUrl &address)
+bool IsWebAddress(const QUrl &address)
 {
     const QString scheme = address.scheme();
     return address.isValid() && !address.host().isEmpty() &&
            (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
-} // namespace
-
-bool MayHandOver(const QUrl &address)
+bool LeavesHttps(const QUrl &address, bool onHttps)
 {
-    return isWebAddress(address);
+    return onHttps && address.scheme() == QLatin1String("http");
 }
 
 bool MayLoadInView(const QUrl &address)
 {
     const QString scheme = address.scheme();
-    return isWebAddress(address) || scheme == QLatin1String("about") ||
+    return IsWebAddress(address) || scheme == QLatin1String("about") ||
            scheme == QLatin1String("data") || scheme == QLatin1String("blob");
 }
 

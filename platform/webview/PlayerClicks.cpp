@@ -1,7 +1,6 @@
 #include "PlayerClicks.h"
 
 #include <QChildEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -14,16 +13,10 @@ bool isClick(const QEvent &event)
 {
     if (!event.spontaneous())
         return false;
-    if (event.type() == QEvent::MouseButtonRelease) {
-        const auto button = static_cast<const QMouseEvent &>(event).button();
-        return button == Qt::LeftButton || button == Qt::MiddleButton;
-    }
-    if (event.type() == QEvent::KeyPress) {
-        const auto &key = static_cast<const QKeyEvent &>(event);
-        return !key.isAutoRepeat() && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
-                                       key.key() == Qt::Key_Space);
-    }
-    return false;
+    if (event.type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto button = static_cast<const QMouseEvent &>(event).button();
+    return button == Qt::LeftButton || button == Qt::MiddleButton;
 }
 
 } // namespace

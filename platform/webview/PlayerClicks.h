@@ -10,10 +10,12 @@ class QWidget;
 namespace platform
 {
 
-// The player's own clicks on a widget and on everything in it: mouse clicks
-// (left or middle button) and presses of Return, Enter or Space that come
-// from the window system. A page's script can make none of these. Each
-// click can be taken once, and only while it is fresh.
+// The player's own clicks on a widget and on everything in it: releases of
+// the left or middle mouse button that come from the window system, which a
+// page's script cannot make. Keys never count: which element of the page a
+// key reaches (a text field, or a link or button it would activate) is the
+// page's to decide, and typing must not let the page out. Each click can be
+// taken once, and only while it is fresh.
 class PlayerClicks : public QObject
 {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "SilentWebPage.h"
 
 #include "AddressPolicy.h"
+#include "HandOverGate.h"
 #include "OpenAddress.h"
-#include "PlayerClicks.h"
 
 #include <QAuthenticator>
 #include <QWebEngineCertificateError>
@@ -75,14 +75,23 @@ SilentWebPage::SilentWebPage(QWebEngineProfile *profile, PlayerClicks &clicks,
 
 void SilentWebPage::handOver(const QUrl &address, bool userInitiated)
 {
-    if (!userInitiated)
-        dropped("dropped a window opened without a click:", address);
-    else if (!MayHandOver(address))
-        dropped("dropped an address that is not a web address:", address);
-    else if (!clicks_.take())
-        dropped("dropped a window that no click of the player's is left for:", address);
-    else
+    switch (JudgeHandOver(address, userInitiated, secure_, clicks_)) {
+    case HandOver::Allowed:
         openAddress(address.toString(QUrl::FullyEncoded));
+        return;
+    case HandOver::NoUserGesture:
+        dropped("dropped a window opened without a click:", address);
+        return;
+    case HandOver::NotWebAddress:
+        dropped("dropped an address that is not a web address:", address);
+        return;
+    case HandOver::LeavesHttps:
+        dropped("refused to leave HTTPS for", address);
+        return;
+    case HandOver::NoPlayerClick:
+        dropped("dropped a window that no click of the player's is left for:", address);
+        return;
+    }
 }
 
 bool SilentWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
@@ -93,7 +102,7 @@ bool SilentWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, boo
         dropped("refused to go to", url);
         return false;
     }
-    if (secure_ && url.scheme() == QLatin1String("http")) {
+    if (LeavesHttps(url, secure_)) {
         dropped("refused to leave HTTPS for", url);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "UnreachablePage.h"
 
+#include "AddressPolicy.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QWebEngineHistory>
@@ -14,11 +16,6 @@ namespace
 
 // Chromium's net::ERR_ABORTED: the load was given up for another, or stopped.
 constexpr int Aborted = -3;
-
-bool isWebAddress(const QUrl &url)
-{
-    return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
-}
 
 } // namespace
 
@@ -45,7 +42,7 @@ void UnreachablePage::loadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_covered = false;
         m_stoppedAtDeadline = false;
-        if (isWebAddress(info.url())) {
+        if (IsWebAddress(info.url())) {
             m_loading = info.url();
             m_loadStartedAt = QDateTime::currentDateTimeUtc();
             m_deadline.start();
@@ -62,7 +59,7 @@ void UnreachablePage::loadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_deadline.stop();
         if (info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
-            info.errorCode() != Aborted && isWebAddress(info.url()))
+            info.errorCode() != Aborted && IsWebAddress(info.url()))
             cover(info.url());
         else if (m_stoppedAtDeadline)
             cover(m_loading);

@@ -32,7 +32,6 @@ public:
 
     // The HTML shown in place; empty (the default) leaves the engine's own.
     void setHtml(const QString &html) { m_html = html; }
-    const QString &html() const { return m_html; }
     void setDetails(const QString &html);
     const QString &details() const { return m_details; }
 

@@ -13,7 +13,7 @@ DEMO_GAME_SERVER_SCRIPT=$LAUNCHER_REPO_ROOT/scripts/demo-site/demo_game_server.p
 # The demo launcher, once installed, relative to its build folder. On Linux
 # the executable bears the package's name (cmake/Branding.cmake).
 # shellcheck disable=SC2034 # used by the scripts that source this file
-DEMO_LAUNCHER_EXECUTABLE=install/bin/tolvern-launcher
+DEMO_LAUNCHER_EXECUTABLE=install/games/tolvern-launcher
 
 # build_demo_launcher DEMO_BUILD_DIR: builds and installs, into
 # DEMO_BUILD_DIR/install, a launcher whose community site is the demo site

@@ -53,7 +53,6 @@ private slots:
         const QString cacheFolder = usesXdgFolder ? xdg.path() : home.filePath(".cache");
         const QString expectedFolder = cacheFolder + "/kestrelfen_launcher";
         QCOMPARE(platform::LauncherFolder(), expectedFolder);
-        QCOMPARE(platform::NewsCachePath(), expectedFolder + "/news.txt");
 
         // The cache uses the same place by default, and creates it with its
         // parents on a fresh account.

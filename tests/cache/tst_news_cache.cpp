@@ -2,6 +2,7 @@
 
 #include "WriteObstacles.h"
 
+#include <NewsBound.h>
 #include <NewsCache.h>
 
 #include <QDir>
@@ -46,8 +47,6 @@ template <typename Step> QString FailureOf(Step step)
     }
     return {};
 }
-
-constexpr std::size_t NewsByteLimit = 8 << 20;
 
 // The text the cache file holds for news within the bound.
 QString ReadBack(const cache::NewsCache &newsCache)
@@ -182,6 +181,18 @@ private slots:
         QCOMPARE(text.has_value(), read);
         if (read)
             QCOMPARE(*text, QString(100, QChar(0x20AC)));
+    }
+
+    // A file with no size of its own that never ends (a device) is read only
+    // to one byte past the bound, and is not news.
+    void endlessFileIsNotRead()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("no /dev/zero");
+#endif
+        const cache::NewsCache newsCache(root_->path());
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), newsCache.NewsCachePath()));
+        QVERIFY(!newsCache.ReadNewsCache(100).has_value());
     }
 
     void createsTheFolderWithItsParents()

@@ -31,7 +31,7 @@ import unittest
 from startup_notification import StartupMessages
 
 DEMO_DIR = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
-LAUNCHER = DEMO_DIR / "install" / "bin" / "tolvern-launcher" if DEMO_DIR else None
+LAUNCHER = DEMO_DIR / "install" / "games" / "tolvern-launcher" if DEMO_DIR else None
 SITE_SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "demo-site" / "demo_site.py"
 TREE_SCRIPT = pathlib.Path(__file__).resolve().parent / "accessibility_tree.py"
 # The screen reader's side of AT-SPI: the system's Python with PyGObject.
@@ -684,9 +684,8 @@ class LauncherEndToEnd(unittest.TestCase):
                 self.assertTrue(launcher.wait_for_stderr("refused to leave HTTPS for"))
                 launcher.click(CLICK_STATUS)
                 # Clicks: steam: and mailto:, then HTTPS and fifty more. For a
-                # while after the view is shown the engine drops mouse buttons
-                # (on a loaded machine, seconds): the first click is repeated
-                # until the page feels it; it opens nothing that is handed over.
+                # moment after the page is shown the engine drops clicks: the
+                # first one is given again until the page has felt it.
                 for _ in range(10):
                     launcher.click(CLICK_HOSTILE_FOREIGN)
                     if launcher.wait_for_stderr("not a web address: steam:", seconds=2):

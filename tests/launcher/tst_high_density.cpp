@@ -125,7 +125,9 @@ void HighDensity::bannerDrawnFromTheLargePicture()
              qPrintable(QStringLiteral("detail %1 against %2").arg(sharp).arg(blurred)));
 }
 
-// The launcher's own application object, so fonts resolve as they do for users.
+// The launcher's application object, so fonts resolve as they do for users.
+// Unlike the launcher, which makes the web engine's shared OpenGL context
+// only when its view first loads, the test asks Qt for it up front.
 int main(int argc, char *argv[])
 {
     platform::Application application(argc, argv);

@@ -1,7 +1,9 @@
 // The status page's view in the window when the status page cannot be
-// reached: the launcher's own page, in French and in its colours, with a
-// link that tries the same address again.
+// reached: the form's view puts the launcher's own page in its place (what
+// that page says and how it looks is its file's business), with a link that
+// tries the same address again, and that page asks nothing of the network.
 
+#include "AppConfig.h"
 #include "Application.h"
 #include "DeferredWebView.h"
 #include "FormFixture.h"
@@ -22,27 +24,29 @@ class StatusView : public QObject
     Q_OBJECT
 
 private slots:
-    void unreachableStatusPageIsToldInFrench_data();
-    void unreachableStatusPageIsToldInFrench();
+    void unreachableStatusPageGivesWayToTheLaunchersOwn_data();
+    void unreachableStatusPageGivesWayToTheLaunchersOwn();
 };
 
-void StatusView::unreachableStatusPageIsToldInFrench_data()
+void StatusView::unreachableStatusPageGivesWayToTheLaunchersOwn_data()
 {
     QTest::addColumn<bool>("certificateFault");
     QTest::newRow("connection refused") << false;
     QTest::newRow("certificate rejected") << true;
 }
 
-void StatusView::unreachableStatusPageIsToldInFrench()
+void StatusView::unreachableStatusPageGivesWayToTheLaunchersOwn()
 {
     QFETCH(bool, certificateFault);
     testsupport::RefusingPort refusing;
     testsupport::TemporaryCa unknownCa;
     testsupport::LocalSite untrusted(&unknownCa);
     QVERIFY(untrusted.start());
+    // The status page's own path, on sites that cannot serve it.
+    const QString path = QUrl(QString::fromUtf8(app::StatusPageURL)).path();
     const QString url =
-        certificateFault ? untrusted.url(QStringLiteral("/status.html"))
-                         : QStringLiteral("https://127.0.0.1:%1/status.html").arg(refusing.port());
+        certificateFault ? untrusted.url(path)
+                         : QStringLiteral("https://127.0.0.1:%1%2").arg(refusing.port()).arg(path);
 
     Form1 form;
     form.show();
@@ -57,27 +61,20 @@ void StatusView::unreachableStatusPageIsToldInFrench()
     QSignalSpy shown(deferred, &platform::DeferredWebView::pageShown);
 
     QWebEnginePage &page = *view->page();
-    QTRY_VERIFY_WITH_TIMEOUT(bodyText(page).contains(QStringLiteral(
-                                 "Le status du serveur n'est pas disponible pour le moment.")),
-                             30000);
+    const QString again = QStringLiteral("document.getElementById('reessayer')");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, again + " ? " + again + ".href : ''").toString(), url,
+                              30000);
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 10000);
-    QCOMPARE(evaluate(page, QStringLiteral("document.documentElement.lang")).toString(),
-             QStringLiteral("fr"));
-    QCOMPARE(evaluate(page, QStringLiteral("getComputedStyle(document.body).backgroundColor"))
-                 .toString(),
-             QStringLiteral("rgb(64, 64, 64)"));
-    QCOMPARE(evaluate(page, QStringLiteral("document.getElementById('reessayer').textContent"))
-                 .toString(),
-             QStringLiteral("Réessayer"));
-    QCOMPARE(evaluate(page, QStringLiteral("document.getElementById('reessayer').href")).toString(),
-             url);
+    QVERIFY(!bodyText(page).trimmed().isEmpty());
     // Built in: it asks for nothing from anywhere, not even an icon.
     QCOMPARE(
         evaluate(page, QStringLiteral("performance.getEntriesByType('resource').length")).toInt(),
         0);
 }
 
-// The launcher's own application object, so the web engine speaks French.
+// The launcher's application object. The test asks Qt for the web engine's
+// shared OpenGL context up front, where the launcher makes it when its view
+// first loads.
 int main(int argc, char *argv[])
 {
     platform::Application application(argc, argv);

@@ -12,6 +12,8 @@
 #   ICON_SIZES   sizes the icon must come in, "|"-separated
 #   QT_ABI       the Qt build the package must depend on exactly
 #   CA_FILE      the build's LAUNCHER_CA_FILE
+#   COPYRIGHT_HOLDER  expected copyright holder
+#   LICENSE_FILE the source tree's LICENSE
 #   LINTIAN DPKG_DEB GZIP  tools
 #   and the variables of check_desktop_entry.cmake and check_metainfo.cmake,
 #   whose checks run on the packaged files.
@@ -89,12 +91,14 @@ foreach(field Package Version Section Maintainer Depends Description)
   endif()
 endforeach()
 if(NOT value_Package STREQUAL PACKAGE OR NOT value_Version STREQUAL "1.0.3"
-   OR NOT value_Section STREQUAL "net")
+   OR NOT value_Section STREQUAL "games")
   message(FATAL_ERROR "Package/Version/Section are ${value_Package}/${value_Version}/${value_Section}")
 endif()
-if(NOT value_Depends MATCHES "libqt6webenginewidgets6" OR NOT value_Depends MATCHES "fonts-liberation2")
-  message(FATAL_ERROR "Depends lacks Qt WebEngine or the window's font: ${value_Depends}")
-endif()
+foreach(dependency libqt6webenginewidgets6 fonts-liberation2 xdg-utils)
+  if(NOT value_Depends MATCHES "(^|, )${dependency}( |,|$)")
+    message(FATAL_ERROR "Depends lacks ${dependency}: ${value_Depends}")
+  endif()
+endforeach()
 # The web view uses Qt GUI's private functions: the package holds to the Qt
 # build it was made with.
 string(REPLACE "." "\\." qt_abi_pattern "${QT_ABI}")
@@ -118,13 +122,13 @@ run("${DPKG_DEB}" --extract "${ddebs}" "${OUT_DIR}/dbgsym")
 
 # The executable carries no debugging information; the -dbgsym package
 # does, under the executable's build id.
-file(READ "${root}/usr/bin/${PACKAGE}" elf_header HEX LIMIT 4)
+file(READ "${root}/usr/games/${PACKAGE}" elf_header HEX LIMIT 4)
 if(NOT elf_header STREQUAL "7f454c46")
-  message(FATAL_ERROR "usr/bin/${PACKAGE} is not an ELF executable")
+  message(FATAL_ERROR "usr/games/${PACKAGE} is not an ELF executable")
 endif()
-file(STRINGS "${root}/usr/bin/${PACKAGE}" debug_sections REGEX "^\\.debug_info$")
+file(STRINGS "${root}/usr/games/${PACKAGE}" debug_sections REGEX "^\\.debug_info$")
 if(debug_sections)
-  message(FATAL_ERROR "usr/bin/${PACKAGE} is not stripped")
+  message(FATAL_ERROR "usr/games/${PACKAGE} is not stripped")
 endif()
 file(GLOB_RECURSE debug_files "${OUT_DIR}/dbgsym/usr/lib/debug/.build-id/*.debug")
 if(NOT debug_files)
@@ -157,6 +161,20 @@ run("${GZIP}" -dc "${doc}/changelog.gz")
 string(REGEX MATCH "^[^\n]*" changelog_head "${run_output}")
 if(NOT changelog_head STREQUAL "${PACKAGE} (1.0.3) unstable; urgency=medium")
   message(FATAL_ERROR "the changelog starts with \"${changelog_head}\"")
+endif()
+# The copyright file names the holder and carries LICENSE's terms.
+file(READ "${doc}/copyright" copyright)
+string(FIND "${copyright}" "\nCopyright: 2026 ${COPYRIGHT_HOLDER}\nLicense: MIT\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the copyright file does not name ${COPYRIGHT_HOLDER} under MIT")
+endif()
+file(READ "${LICENSE_FILE}" licence)
+string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" licence "${licence}")
+string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REGEX REPLACE "\n(.)" "\n \\1" licence " ${licence}")
+string(FIND "${copyright}" "\nLicense: MIT\n${licence}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the copyright file's MIT terms are not those of LICENSE")
 endif()
 run("${GZIP}" -dc "${root}/usr/share/man/man6/${PACKAGE}.6.gz")
 foreach(phrase "kestrelfen_launcher/news.txt" "XDG_CACHE_HOME" ".SH OPTIONS\nNone.")

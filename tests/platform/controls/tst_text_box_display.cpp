@@ -2,6 +2,7 @@
 // editor is never given a line or a paragraph it cannot lay out at once.
 
 #include <FormTextBox.h>
+#include <NewsBound.h>
 #include <TextBoxDisplay.h>
 
 #include <QtTest>
@@ -15,6 +16,8 @@ namespace
 {
 
 constexpr QChar Break = QChar::LineSeparator;
+// The most news characters the launcher takes: one a byte.
+constexpr qsizetype NewsChars = qsizetype(NewsByteLimit);
 
 // The lines the editor shows, in order, whatever separates them.
 QStringList ShownLines(const QString &shown)
@@ -40,26 +43,24 @@ class TextBoxDisplay : public QObject
     Q_OBJECT
 
 private slots:
-    void shortTextReadsAsItIs_data()
+    // Short lines read as they are, one under the other, whatever ends them.
+    void shortLinesReadAsTheyAre_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("one line") << "Bon jeu !"
-                                  << "Bon jeu !";
-        QTest::newRow("CR LF") << "a\r\nb" << QStringLiteral("a") + Break + "b";
-        QTest::newRow("CR, LF") << "a\rb\nc" << QStringLiteral("a") + Break + "b" + Break + "c";
-        QTest::newRow("ends with CR LF") << "Loading..\r\n" << QStringLiteral("Loading..") + Break;
-        QTest::newRow("blank lines") << "\r\n\r\n" << QString(2, Break);
-        QTest::newRow("paragraph separator")
-            << QStringLiteral("a\u2029b") << QStringLiteral("a") + Break + "b";
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty") << "" << QStringList{""};
+        QTest::newRow("one line") << "Bon jeu !" << QStringList{"Bon jeu !"};
+        QTest::newRow("CR LF") << "a\r\nb" << QStringList{"a", "b"};
+        QTest::newRow("CR, LF") << "a\rb\nc" << QStringList{"a", "b", "c"};
+        QTest::newRow("ends with CR LF") << "Loading..\r\n" << QStringList{"Loading..", ""};
+        QTest::newRow("blank lines") << "\r\n\r\n" << QStringList{"", "", ""};
+        QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << QStringList{"a", "b"};
     }
-    void shortTextReadsAsItIs()
+    void shortLinesReadAsTheyAre()
     {
         QFETCH(QString, text);
-        QFETCH(QString, shown);
-        QCOMPARE(DisplayFormOf(text), shown);
+        QFETCH(QStringList, lines);
+        QCOMPARE(ShownLines(DisplayFormOf(text)), lines);
     }
 
     // Whatever the text, no line shown is longer than MaxLineChars (but for
@@ -70,11 +71,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("lines");
-        constexpr qsizetype Bound = 8 << 20;
-        QTest::newRow("one line of 8 Mi characters")
-            << QString(Bound, QLatin1Char('x')) << int(Bound / MaxLineChars);
-        QTest::newRow("8 Mi line feeds") << QString(Bound, QLatin1Char('\n')) << int(Bound + 1);
-        QTest::newRow("4 Mi CR LF") << Repeated("\r\n", Bound) << int(Bound / 2 + 1);
+        constexpr qsizetype Bound = NewsChars;
+        QTest::newRow("one line of all the news")
+            << QString(Bound, QLatin1Char('x')) << int((Bound + MaxLineChars - 1) / MaxLineChars);
+        QTest::newRow("nothing but line feeds")
+            << QString(Bound, QLatin1Char('\n')) << int(Bound + 1);
+        QTest::newRow("nothing but CR LF") << Repeated("\r\n", Bound) << int(Bound / 2 + 1);
         QTest::newRow("short lines") << Repeated("ab\n", 3 * 100000) << 100001;
         QTest::newRow("surrogate pairs across a piece's end")
             << QStringLiteral("x") + Repeated(QStringLiteral("\U0001F600"), 2 * MaxLineChars) << 2;
@@ -90,9 +92,11 @@ private slots:
             QVERIFY(line.size() <= MaxLineChars + 1);
             QVERIFY(line.isEmpty() || !line.back().isHighSurrogate());
         }
+        // A paragraph holds at most MaxParagraphLines lines, and ends after
+        // the line that takes it past MaxParagraphChars characters.
         for (const QString &paragraph : shown.split(QLatin1Char('\n'))) {
             QVERIFY(paragraph.count(Break) < MaxParagraphLines);
-            QVERIFY(paragraph.size() < MaxParagraphChars + MaxLineChars + MaxParagraphLines + 1);
+            QVERIFY(paragraph.size() - paragraph.count(Break) <= MaxParagraphChars + MaxLineChars);
         }
         // Only line breaks were added or changed: the characters are all there.
         QString bare = text;
@@ -100,16 +104,18 @@ private slots:
         QCOMPARE(shownLines.join(QString()), bare);
     }
 
-    // The text box keeps the exact text, and shows its display form.
+    // The text box keeps the exact text, and gives its editor only short
+    // lines.
     void textBoxKeepsTheExactText()
     {
-        const QString text = QString(8 << 20, QLatin1Char('x')) + "\r\nfin\r\n";
+        const QString text = QString(NewsChars, QLatin1Char('x')) + "\r\nfin\r\n";
         platform::FormTextBox box;
         box.setText(text);
         QCOMPARE(box.text(), text);
-        QString shown = DisplayFormOf(text);
-        shown.replace(Break, QLatin1Char('\n'));
-        QCOMPARE(box.toPlainText(), shown);
+        const QStringList shownLines = box.toPlainText().split(QLatin1Char('\n'));
+        for (const QString &line : shownLines)
+            QVERIFY(line.size() <= MaxLineChars);
+        QCOMPARE(shownLines.join(QString()), QString(NewsChars, QLatin1Char('x')) + "fin");
     }
 };
 

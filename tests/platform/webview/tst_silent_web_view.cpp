@@ -1,12 +1,16 @@
 // The status page's view against real pages served over HTTPS and HTTP on
-// 127.0.0.1, clicked with real mouse events: what reaches the desktop (the
-// addresses handed to the desktop, received by a URL recorder), where the view may go, and
-// the dialogs it declines.
+// 127.0.0.1, clicked with real mouse events and typed at with real keys, with
+// the web engine's pop-up settings as the view ships them: what reaches the
+// desktop (the addresses handed to the desktop, received by a URL recorder),
+// where the view may go, and the dialogs it declines.
 
 #include <CertificateTrust.h>
+#include <HandOverGate.h>
+#include <PlayerClicks.h>
 #include <SilentWebView.h>
 
 #include <LocalSite.h>
+#include <PageScript.h>
 #include <TemporaryCa.h>
 #include <ThrowawayDesktop.h>
 
@@ -16,6 +20,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -90,6 +95,24 @@ QString clickablePage(const QString &element, const QString &script = QString())
         .arg(element, script);
 }
 
+// A page whose whole top is a text field, focused. It counts the input
+// events it sees (seen.click, seen.auxclick, seen.keydown), and opens a
+// window of its own (/opened-by-TYPE) on each event whose type its address's
+// fragment lists: every such window has the engine's user gesture behind it.
+QString inputPage()
+{
+    return QStringLiteral("<!DOCTYPE html><html><body style=\"margin:0\">"
+                          "<input id=\"field\" autofocus style=\"position:absolute;left:0;top:0;"
+                          "width:600px;height:300px\">"
+                          "<script>const seen = { click: 0, auxclick: 0, keydown: 0 };"
+                          "const opening = location.hash.substring(1).split(',');"
+                          "for (const type of Object.keys(seen))"
+                          "  document.addEventListener(type, () => {"
+                          "    ++seen[type];"
+                          "    if (opening.includes(type)) window.open('/opened-by-' + type); });"
+                          "</script></body></html>");
+}
+
 QString fullSize(const QString &tag, const QString &attributes, const QString &content = {})
 {
     return QStringLiteral("<%1 id=\"target\" %2 style=\"display:block;position:absolute;left:0;"
@@ -155,6 +178,54 @@ private:
         QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
     }
 
+    // How many events of the type the input page has seen.
+    static int seen(platform::SilentWebView &view, const QString &type)
+    {
+        return testsupport::evaluate(*view.page(), "seen." + type).toInt();
+    }
+
+    // One input to the input page, once the page has seen it.
+    static bool give(platform::SilentWebView &view, const QString &input)
+    {
+        QWidget *target = view.focusProxy();
+        const QPoint inField(100, 100);
+        QString type = QStringLiteral("click");
+        if (input == QLatin1String("space") || input == QLatin1String("enter")) {
+            type = QStringLiteral("keydown");
+        } else if (input == QLatin1String("right")) {
+            type = QStringLiteral("auxclick");
+        } else if (input == QLatin1String("stale")) {
+            // The last click grows older than a click may be.
+            QTest::qWait(int(std::chrono::milliseconds(platform::PlayerClicks::Lifetime).count()) +
+                         1000);
+            return true;
+        }
+        const int before = seen(view, type);
+        if (input == QLatin1String("left")) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, inField);
+        } else if (input == QLatin1String("right")) {
+            QTest::mouseClick(target, Qt::RightButton, {}, inField);
+        } else if (input == QLatin1String("space")) {
+            QTest::keyClick(target, Qt::Key_Space);
+        } else if (input == QLatin1String("enter")) {
+            QTest::keyClick(target, Qt::Key_Return);
+        } else if (input == QLatin1String("synthesised")) {
+            // Sent by a program, not by the window system: the engine still
+            // takes it for a click.
+            const QPointF global = target->mapToGlobal(QPointF(inField));
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(inField), global, Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(inField), global,
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &press);
+            QCoreApplication::sendEvent(target, &release);
+        } else {
+            qWarning("no such input: %s", qPrintable(input));
+            return false;
+        }
+        return QTest::qWaitFor([&] { return seen(view, type) > before; }, 20000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -214,6 +285,17 @@ private slots:
                   clickablePage(fullSize("button", QString()),
                                 "target.onclick = () => { location.href = '/to-plain'; };"));
         servePage("/colour", clickablePage(fullSize("input", "type=\"color\"")));
+        servePage("/open-http", [this] {
+            return clickablePage(fullSize("button", QString()),
+                                 "target.onclick = () => { window.open('" + plainPage() + "'); };");
+        });
+        servePage("/open-other-host",
+                  clickablePage(QString(),
+                                "document.addEventListener('click', () => {"
+                                "  window.open('https://elsewhere.example/news');"
+                                "  for (let i = 0; i < 50; ++i)"
+                                "    window.open('https://elsewhere.example/' + i); });"));
+        servePage("/input", inputPage());
         QVERIFY(https_->start() && http_->start());
     }
 
@@ -246,8 +328,10 @@ private slots:
             << "/link-mailto-blank" << 1 << QStringList();
         QTest::newRow("link to https in a new window")
             << "/link-https-blank" << 1 << QStringList{https_->url("/linked")};
-        QTest::newRow("link to http in a new window")
-            << "/link-http-blank" << 1 << QStringList{http_->url("/plain")};
+        QTest::newRow("link to http in a new window") << "/link-http-blank" << 1 << QStringList();
+        QTest::newRow("window.open of http") << "/open-http" << 1 << QStringList();
+        QTest::newRow("click on nothing: https to another host, then fifty more")
+            << "/open-other-host" << 1 << QStringList{"https://elsewhere.example/news"};
     }
     void aClickHandsOverOneWebAddress()
     {
@@ -264,6 +348,119 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(desktop.received().size(), received.size(), 20000);
         QTest::qWait(1000);
         QCOMPARE(desktop.received(), received);
+    }
+
+    // Windows that the engine lets through, each with a user gesture behind
+    // it, and that the player's clicks alone tell apart: a key typed into a
+    // text field, a right click, a click sent by a program, a second window
+    // for one click, a click grown old. The page opens its window on the
+    // events its address lists; inputs are given in order.
+    void onlyAFreshPlayerClickHandsOver_data()
+    {
+        QTest::addColumn<QString>("opensOn");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("the player's click")
+            << "click" << QStringList{"left"} << QStringList{https_->url("/opened-by-click")} << 0;
+        QTest::newRow("Space in a text field")
+            << "keydown" << QStringList{"space"} << QStringList() << 1;
+        QTest::newRow("Enter in a text field")
+            << "keydown" << QStringList{"enter"} << QStringList() << 1;
+        QTest::newRow("right button") << "auxclick" << QStringList{"right"} << QStringList() << 1;
+        QTest::newRow("a click sent by a program")
+            << "click" << QStringList{"synthesised"} << QStringList() << 1;
+        QTest::newRow("a second window for one click")
+            << "click,auxclick" << QStringList{"left", "right"}
+            << QStringList{https_->url("/opened-by-click")} << 1;
+        QTest::newRow("a click older than a click may be")
+            << "auxclick" << QStringList{"left", "stale", "right"} << QStringList() << 1;
+    }
+    void onlyAFreshPlayerClickHandsOver()
+    {
+        QFETCH(QString, opensOn);
+        QFETCH(QStringList, inputs);
+        QFETCH(QStringList, received);
+        QFETCH(int, refused);
+        DesktopRecorder desktop;
+        WarningLog warnings;
+        const auto view = openPage("/input#" + opensOn);
+        view->activateWindow();
+        view->setFocus();
+        // For a while after it is drawn, the engine drops mouse buttons.
+        for (int i = 0; i < 100 && seen(*view, "auxclick") == 0; ++i) {
+            QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, QPoint(100, 100));
+            QTest::qWait(200);
+        }
+        QVERIFY(seen(*view, "auxclick") > 0);
+        const int refusedBefore = warnings.count("no click of the player's is left for");
+        for (const QString &input : inputs)
+            QVERIFY2(give(*view, input), qPrintable(input));
+        // The engine let each window through, to the launcher's gate.
+        const auto refusals = [&] {
+            return warnings.count("no click of the player's is left for") - refusedBefore;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            desktop.received().size() > received.size() ||
+                (refusals() >= refused && desktop.received().size() == received.size()),
+            20000);
+        QTest::qWait(1000);
+        QCOMPARE(desktop.received(), received);
+        QVERIFY(refusals() >= refused);
+    }
+
+    // The gate itself, with the engine's word given: both the engine's user
+    // gesture and a fresh click of the player's are needed, and from a page
+    // that came over HTTPS only https goes. (With the view's pop-up settings
+    // the engine lets no window without a gesture reach the page: the first
+    // row holds the gate to it all the same.)
+    void gateNeedsTheEngineAndThePlayer_data()
+    {
+        QTest::addColumn<bool>("userInitiated");
+        QTest::addColumn<bool>("clicked");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("onHttps");
+        QTest::addColumn<platform::HandOver>("verdict");
+        // For a second window, with a gesture, right after: a click answers
+        // one window at most, and a window without a gesture leaves it be.
+        QTest::addColumn<platform::HandOver>("next");
+        using platform::HandOver;
+        const QString https = QStringLiteral("https://elsewhere.example/");
+        const QString http = QStringLiteral("http://elsewhere.example/");
+        QTest::newRow("a click, no gesture")
+            << false << true << https << true << HandOver::NoUserGesture << HandOver::Allowed;
+        QTest::newRow("a gesture, no click")
+            << true << false << https << true << HandOver::NoPlayerClick << HandOver::NoPlayerClick;
+        QTest::newRow("both") << true << true << https << true << HandOver::Allowed
+                              << HandOver::NoPlayerClick;
+        QTest::newRow("http from an https page")
+            << true << true << http << true << HandOver::LeavesHttps << HandOver::NoPlayerClick;
+        QTest::newRow("http from an http page")
+            << true << true << http << false << HandOver::Allowed << HandOver::NoPlayerClick;
+        QTest::newRow("steam:") << true << true << "steam://connect/6.6.6.6:1" << true
+                                << HandOver::NotWebAddress << HandOver::NoPlayerClick;
+        QTest::newRow("https without a host") << true << true << "https:///x" << true
+                                              << HandOver::NotWebAddress << HandOver::NoPlayerClick;
+    }
+    void gateNeedsTheEngineAndThePlayer()
+    {
+        QFETCH(bool, userInitiated);
+        QFETCH(bool, clicked);
+        QFETCH(QString, address);
+        QFETCH(bool, onHttps);
+        QFETCH(platform::HandOver, verdict);
+        QFETCH(platform::HandOver, next);
+        QWidget widget;
+        widget.resize(100, 100);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        platform::PlayerClicks clicks(widget);
+        if (clicked)
+            QTest::mouseClick(&widget, Qt::LeftButton);
+        QCOMPARE(platform::JudgeHandOver(QUrl(address), userInitiated, onHttps, clicks), verdict);
+        QCOMPARE(platform::JudgeHandOver(QUrl(QStringLiteral("https://elsewhere.example/next")),
+                                         true, true, clicks),
+                 next);
     }
 
     // Once on HTTPS the view never loads a plain-HTTP page, however it is

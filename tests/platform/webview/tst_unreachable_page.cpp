@@ -233,7 +233,9 @@ void UnreachablePageTest::theEngineSpeaksFrench()
              QStringLiteral("fr"));
 }
 
-// The launcher's own application object: the locale the engine starts with.
+// The launcher's application object: the locale the engine starts with. The
+// test asks Qt for the web engine's shared OpenGL context up front, where the
+// launcher makes it when its view first loads.
 int main(int argc, char *argv[])
 {
     platform::Application application(argc, argv);
