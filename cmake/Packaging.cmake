@@ -1,6 +1,11 @@
 # Debian package of the launcher, made by `cpack` in the build folder. It
 # holds exactly what `cmake --install` lays out, under /usr, with the
 # executable stripped; its debugging symbols go to a -dbgsym package.
+# On Windows, cmake/PackagingWindows.cmake instead.
+if(WIN32)
+  include("${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake")
+  return()
+endif()
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "${LAUNCHER_PACKAGE_NAME}")

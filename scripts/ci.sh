@@ -6,3 +6,9 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scripts/test.sh
+# The tests under AddressSanitizer and UndefinedBehaviorSanitizer, and 30 s of
+# fuzzing for each parser of outside bytes.
+scripts/sanitize-and-fuzz.sh
+# Every source compiled for Windows as a syntax and type check, with the
+# SDK's min/max macros.
+scripts/windows-check.sh

@@ -7,7 +7,6 @@ namespace web
 namespace
 {
 
-constexpr std::size_t BlockSize = 1 << 20;
 // A UTF-8 sequence is at most 4 bytes: a lead byte and 3 continuation bytes.
 constexpr std::size_t MaxContinuationBytes = 3;
 
@@ -18,25 +17,33 @@ bool isContinuationByte(char byte)
 
 } // namespace
 
-void BodyBytes::append(const char *data, std::size_t size)
+BodyBytes::BodyBytes(std::size_t maxBytes, std::size_t blockSize)
+    : maxBytes_(maxBytes), blockSize_(std::max(blockSize, MinBlockSize))
 {
+}
+
+bool BodyBytes::append(const char *data, std::size_t size)
+{
+    if (size > maxBytes_ - size_)
+        return false;
     size_ += size;
     while (size > 0) {
-        if (blocks_.empty() || blocks_.back().size() == BlockSize)
+        if (blocks_.empty() || blocks_.back().size() == blockSize_)
             startBlock(*data);
         std::string &block = blocks_.back();
-        const std::size_t taken = std::min(size, BlockSize - block.size());
+        const std::size_t taken = std::min(size, blockSize_ - block.size());
         block.append(data, taken);
         data += taken;
         size -= taken;
     }
+    return true;
 }
 
 void BodyBytes::startBlock(char nextByte)
 {
     std::string next;
     if (!blocks_.empty())
-        next.reserve(BlockSize);
+        next.reserve(blockSize_);
     // When the next byte continues a sequence, move that sequence's start into
     // the new block. Failing to find a lead byte means the bytes are not UTF-8
     // anyway, and the new block starting with a continuation byte says so.

@@ -19,23 +19,23 @@ namespace
 constexpr char Agent[] = "vb wininet";
 constexpr std::size_t ChunkSize = 256;
 
-// Reads until the end of the body, or until it has grown past maxBytes:
+// Reads until the end of the body, or until it would grow past its bound:
 // false then, and the rest is never read.
-bool readWholeBody(platform::HttpRequest &request, BodyBytes &body, std::size_t maxBytes)
+bool readWholeBody(platform::HttpRequest &request, BodyBytes &body)
 {
     platform::InputWaiting inputWaiting;
     char buffer[ChunkSize] = {};
     std::size_t count = request.read(buffer, ChunkSize);
-    body.append(buffer, count);
+    if (!body.append(buffer, count))
+        return false;
     while (count > 0) {
-        if (body.size() > maxBytes)
-            return false;
         count = request.read(buffer, ChunkSize);
-        body.append(buffer, count);
+        if (!body.append(buffer, count))
+            return false;
         if (inputWaiting())
             QCoreApplication::processEvents();
     }
-    return body.size() <= maxBytes;
+    return true;
 }
 
 QString failureText(const platform::HttpRequest &request)
@@ -70,9 +70,9 @@ FetchResult URLSource(const QString &url, const QString &caFile, const FetchLimi
                                .arg(QString::fromStdString(request->bodyCodings()));
         return result;
     }
-    BodyBytes body;
     const std::size_t maxBytes = limits.maxBytes.value_or(std::numeric_limits<std::size_t>::max());
-    if (!readWholeBody(*request, body, maxBytes)) {
+    BodyBytes body(maxBytes);
+    if (!readWholeBody(*request, body)) {
         result.errorText = QStringLiteral("the body is larger than %1 bytes").arg(maxBytes);
         return result;
     }

@@ -1,6 +1,6 @@
 #include "OpenAddress.h"
 
-#ifdef Q_OS_LINUX
+#ifdef __linux__
 #include <QProcess>
 #else
 #include <QDesktopServices>
@@ -12,7 +12,7 @@ namespace platform
 
 bool openAddress(const QString &address)
 {
-#ifdef Q_OS_LINUX
+#ifdef __linux__
     // xdg-open is what Qt's desktop services run here too; called directly it
     // gets the text as written, where a QUrl would have lower-cased the host
     // and re-encoded escapes.

@@ -2,9 +2,9 @@
 
 #include <QUrl>
 
-#if defined(Q_OS_WIN)
+#ifdef _WIN32
 #include <QSettings>
-#elif defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#elif !defined(__APPLE__)
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -15,7 +15,7 @@ namespace platform
 namespace
 {
 
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#if !defined(_WIN32) && !defined(__APPLE__)
 
 // xdg-mime is a shell script that reads a few small files; a hung one must
 // not hang the window.
@@ -87,11 +87,11 @@ bool hasHandlerFor(const QString &scheme)
 {
     if (scheme.isEmpty())
         return false;
-#if defined(Q_OS_WIN)
+#ifdef _WIN32
     // A URL protocol is a class key with a "URL Protocol" value.
     const QSettings key(QStringLiteral("HKEY_CLASSES_ROOT\\") + scheme, QSettings::NativeFormat);
     return key.contains(QStringLiteral("URL Protocol"));
-#elif defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+#elif !defined(__APPLE__)
     if (desktopEntryInstalled(defaultDesktopEntry(scheme)))
         return true;
     const bool web = scheme == QLatin1String("https") || scheme == QLatin1String("http");

@@ -19,12 +19,8 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-std::string lowerCase(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
-    return lower;
-}
+constexpr std::string_view ContentEncoding = "content-encoding:";
+constexpr std::string_view TransferEncoding = "transfer-encoding:";
 
 } // namespace
 
@@ -36,7 +32,7 @@ void addCodings(std::string &codings, std::string_view headerValue, CodingHeader
         std::string_view item = headerValue.substr(0, comma);
         item = trimmed(item.substr(0, item.find(';')));
         headerValue.remove_prefix(std::min(comma + 1, headerValue.size()));
-        const std::string coding = lowerCase(item);
+        const std::string coding = AsciiLowerText(item);
         if (coding.empty() || coding == "identity" ||
             (header == CodingHeader::Transfer && coding == "chunked"))
             continue;
@@ -44,6 +40,17 @@ void addCodings(std::string &codings, std::string_view headerValue, CodingHeader
             codings += ", ";
         codings += coding;
     }
+}
+
+bool addCodingsOfHeaderLine(std::string &codings, std::string_view line)
+{
+    if (startsWithNoCase(line, ContentEncoding))
+        addCodings(codings, line.substr(ContentEncoding.size()), CodingHeader::Content);
+    else if (startsWithNoCase(line, TransferEncoding))
+        addCodings(codings, line.substr(TransferEncoding.size()), CodingHeader::Transfer);
+    else
+        return false;
+    return true;
 }
 
 } // namespace platform

@@ -19,4 +19,9 @@ enum class CodingHeader {
 // header value that leaves the body coded.
 void addCodings(std::string &codings, std::string_view headerValue, CodingHeader header);
 
+// When the header line (name, colon, value and its line end, as the server
+// sent it) is a Content-Encoding or Transfer-Encoding header, appends its
+// codings as addCodings does and returns true; otherwise returns false.
+bool addCodingsOfHeaderLine(std::string &codings, std::string_view line);
+
 } // namespace platform

@@ -24,33 +24,9 @@ constexpr long MaxRedirects = 10;
 // stall time-outs) wake the wait earlier when they are due.
 constexpr int WaitMs = 1000;
 
-// Header names and schemes are ASCII; their case is ignored whatever the
-// locale (and without strncasecmp, which only POSIX systems have).
-bool sameIgnoringAsciiCase(char a, char b)
-{
-    return AsciiLower(a) == AsciiLower(b);
-}
-
-bool startsWithNoCase(const char *data, std::size_t length, const char *prefix)
-{
-    const std::size_t prefixLength = std::strlen(prefix);
-    return length >= prefixLength && std::equal(prefix, prefix + prefixLength, data,
-                                                data + prefixLength, sameIgnoringAsciiCase);
-}
-
-constexpr char ContentEncoding[] = "content-encoding:";
-constexpr char TransferEncoding[] = "transfer-encoding:";
-
-// What follows the name of a header line that starts with it.
-std::string_view headerValue(const char *data, std::size_t length, const char *name)
-{
-    const std::size_t nameLength = std::strlen(name);
-    return {data + nameLength, length - nameLength};
-}
-
 bool isHttps(const std::string &url)
 {
-    return startsWithNoCase(url.data(), url.size(), "https:");
+    return startsWithNoCase(url, "https:");
 }
 
 } // namespace
@@ -194,7 +170,10 @@ std::size_t HttpRequest::read(char *buffer, std::size_t max)
     while (pendingBytes() == 0 && !finished_)
         advance();
     const std::size_t count = std::min(max, pendingBytes());
-    std::memcpy(buffer, pending_.data() + pendingOffset_, count);
+    // memcpy wants valid pointers even for no bytes, and a read of none may
+    // come without a buffer.
+    if (count > 0)
+        std::memcpy(buffer, pending_.data() + pendingOffset_, count);
     pendingOffset_ += count;
     if (pendingOffset_ == pending_.size()) {
         pending_.clear();
@@ -232,17 +211,14 @@ std::size_t HttpRequest::onHeader(char *data, std::size_t size, std::size_t coun
 {
     auto *request = static_cast<HttpRequest *>(self);
     const std::size_t length = size * count;
-    if (startsWithNoCase(data, length, "HTTP/")) {
+    const std::string_view line(data, length);
+    if (addCodingsOfHeaderLine(request->bodyCodings_, line))
+        return length;
+    if (startsWithNoCase(line, "HTTP/")) {
         request->locationSeen_ = false;
         request->bodyCodings_.clear();
-    } else if (startsWithNoCase(data, length, "location:"))
+    } else if (startsWithNoCase(line, "location:"))
         request->locationSeen_ = true;
-    else if (startsWithNoCase(data, length, ContentEncoding))
-        addCodings(request->bodyCodings_, headerValue(data, length, ContentEncoding),
-                   CodingHeader::Content);
-    else if (startsWithNoCase(data, length, TransferEncoding))
-        addCodings(request->bodyCodings_, headerValue(data, length, TransferEncoding),
-                   CodingHeader::Transfer);
     else if (length <= 2 && (data[0] == '\r' || data[0] == '\n')) {
         // End of one response's headers. An informational response (1xx) or
         // a redirect that libcurl is about to follow is not the final one.

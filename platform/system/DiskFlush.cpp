@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#ifdef Q_OS_WIN
+#ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 #else
@@ -15,7 +15,7 @@
 namespace platform
 {
 
-#ifdef Q_OS_WIN
+#ifdef _WIN32
 
 bool FlushFileToDisk(int fd, QString *reason)
 {

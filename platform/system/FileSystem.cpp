@@ -18,7 +18,7 @@ namespace
 
 std::filesystem::path ToNativePath(const QString &path)
 {
-#ifdef Q_OS_WIN
+#ifdef _WIN32
     return std::filesystem::path(path.toStdWString());
 #else
     return std::filesystem::path(QFile::encodeName(path).toStdString());

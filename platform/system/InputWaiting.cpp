@@ -42,11 +42,13 @@ namespace
 {
 constexpr std::chrono::milliseconds RefreshInterval{10};
 
+#ifndef _WIN32
 bool guiThreadHasWindows()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr &&
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
+#endif
 } // namespace
 
 InputWaiting::InputWaiting()

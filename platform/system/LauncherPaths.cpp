@@ -1,14 +1,18 @@
 #include "LauncherPaths.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 namespace platform
 {
 
 QString LauncherFolder()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:\\") + QLatin1String(LauncherFolderName);
+#ifdef _WIN32
+    // %LOCALAPPDATA%, from the shell's known folder.
+    const QString localAppData =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir::toNativeSeparators(QDir(localAppData).filePath(QLatin1String(LauncherFolderName)));
 #else
     const QString cacheFolder =
         UserCacheFolder(qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath());

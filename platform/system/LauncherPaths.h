@@ -9,9 +9,11 @@ namespace platform
 inline constexpr char LauncherFolderName[] = "kestrelfen_launcher";
 inline constexpr char NewsCacheFileName[] = "news.txt";
 
-// The folder where the launcher keeps its files. On Windows a fixed folder on
-// drive C; elsewhere a folder in the user's cache folder, because a folder at
-// the root of the file system cannot be created by a normal user.
+// The folder where the launcher keeps its files: a folder of the user's own,
+// in the local application data folder on Windows and in the cache folder
+// elsewhere. Not a fixed folder at the root of a drive: a normal user cannot
+// always create one there, and where one can, every other user of the
+// machine can too, and could put their own news or a link in its place.
 QString LauncherFolder();
 
 // The news cache file inside the given launcher folder.

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#ifdef Q_OS_WIN
+#ifdef _WIN32
 #include <windows.h>
-#else
+#elif defined(__linux__)
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -18,7 +18,7 @@ namespace
 
 using Age = std::chrono::steady_clock::duration;
 
-#ifdef Q_OS_WIN
+#ifdef _WIN32
 
 std::optional<Age> ProcessAge()
 {
@@ -34,7 +34,7 @@ std::optional<Age> ProcessAge()
         std::chrono::nanoseconds(100 * (ticks(now) - ticks(created))));
 }
 
-#else
+#elif defined(__linux__)
 
 // Linux gives the start in clock ticks since boot (field 22 of
 // /proc/self/stat), on the clock that CLOCK_BOOTTIME reads.
@@ -63,6 +63,14 @@ std::optional<Age> ProcessAge()
     const auto startedAfterBoot = std::chrono::nanoseconds(
         static_cast<long long>(startTicks * (1000000000ULL / ticksPerSecond)));
     return std::chrono::duration_cast<Age>(sinceBoot - startedAfterBoot);
+}
+
+#else
+
+// Elsewhere the age is not known: the start is taken as now.
+std::optional<Age> ProcessAge()
+{
+    return std::nullopt;
 }
 
 #endif

@@ -1,7 +1,10 @@
 #include "DeferredWebView.h"
 
 #include "EngineFailure.h"
+#include "PageAccessible.h"
+#include "PageKeyboard.h"
 #include "StatusNotice.h"
+#include "ViewWindow.h"
 #include "WebEngineHelper.h"
 #include "WebEngineStartup.h"
 #include "WebViewEngine.h"
@@ -30,11 +33,13 @@ QString engineModulePath()
 
 } // namespace
 
-DeferredWebView::DeferredWebView(QWidget *parent) : QWidget(parent), enginePath_(engineModulePath())
+DeferredWebView::DeferredWebView(QWidget *parent)
+    : QWidget(parent), enginePath_(engineModulePath()), keyboard_(new PageKeyboard(*this))
 {
     // The status page's place in the form's tab order, between the tabs and
     // the provider's link.
     setFocusPolicy(Qt::TabFocus);
+    installPageAccessibility();
     watchWindow();
 }
 
@@ -147,9 +152,9 @@ void DeferredWebView::startEngine()
         return;
     }
     engine_ = Engine::Running;
-    viewWindow_ = std::make_unique<QWidget>();
+    viewWindow_ = std::make_unique<ViewWindow>(*this);
     view_ = view;
-    view_->setParent(viewWindow_.get());
+    viewWindow_->setView(view_);
     connect(view_, SIGNAL(loadFinished(bool)), this, SLOT(onLoadFinished(bool)));
     connect(view_, SIGNAL(renderingStopped()), this, SLOT(onRenderingStopped()));
     placeView();
@@ -169,6 +174,7 @@ void DeferredWebView::onLoadFinished(bool ok)
     container_ = QWidget::createWindowContainer(viewWindow_->windowHandle(), this);
     placeView();
     container_->show();
+    keyboard_->setViewWindow(viewWindow_.get());
     emit pageShown();
 }
 

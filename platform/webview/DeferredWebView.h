@@ -21,6 +21,8 @@ namespace platform
 {
 
 class StatusNotice;
+class PageKeyboard;
+class ViewWindow;
 
 class DeferredWebView : public QWidget
 {
@@ -94,11 +96,12 @@ private:
     // is embedded here once a page has loaded: a web view placed among the
     // form's widgets would make Qt re-create the form's window for OpenGL,
     // and the window would flicker. Destroyed before the container.
-    std::unique_ptr<QWidget> viewWindow_;
+    std::unique_ptr<ViewWindow> viewWindow_;
     QWidget *view_ = nullptr;
     QWidget *container_ = nullptr;
     StatusNotice *notice_ = nullptr;
     EngineFailure failure_ = EngineFailure::NoModule;
+    PageKeyboard *keyboard_;
 };
 
 } // namespace platform

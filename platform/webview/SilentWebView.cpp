@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "DeclinedDialogs.h"
+#include "PageFocus.h"
 #include "PlayerClicks.h"
 #include "RendererRestart.h"
 #include "SilentWebPage.h"
@@ -46,6 +47,7 @@ SilentWebView::SilentWebView(QWidget *parent, CertificateOverride trustAnyway)
       m_clicks(new PlayerClicks(*this))
 {
     new DeclinedDialogs(*this);
+    new PageFocus(*this);
     // A profile without a storage name is off the record: cookies, cache and
     // site data live in memory only.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,

@@ -30,6 +30,11 @@ LAUNCHER_DEBIAN_PACKAGES=(
     strace
 )
 
+# What scripts/sanitize-and-fuzz.sh needs besides: clang 14 with libFuzzer and
+# the sanitizers' run-time libraries, and llvm-symbolizer for readable stacks.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+LAUNCHER_SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
+
 # missing_debian_packages PACKAGE...: prints the packages that are not
 # installed, one a line. A package that dpkg has
 # never heard of, or knows but has not installed (removed, half-installed,
@@ -47,13 +52,15 @@ missing_debian_packages() {
     done
 }
 
-# Installs what is missing when run as root; otherwise prints the command
-# to run and stops.
+# ensure_debian_packages [PACKAGE...]: installs what is missing of the given
+# packages (by default the list above) when run as root; otherwise prints
+# the command to run and stops.
 ensure_debian_packages() {
     command -v dpkg-query >/dev/null ||
         die "this needs Debian 12 (or a derivative): dpkg-query was not found"
+    (($# > 0)) || set -- "${LAUNCHER_DEBIAN_PACKAGES[@]}"
     local missing
-    mapfile -t missing < <(missing_debian_packages "${LAUNCHER_DEBIAN_PACKAGES[@]}")
+    mapfile -t missing < <(missing_debian_packages "$@")
     ((${#missing[@]} == 0)) && return 0
 
     if [[ $(id -u) -ne 0 ]]; then

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#ifdef Q_OS_LINUX
+#ifdef __linux__
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -18,7 +18,7 @@
 namespace
 {
 
-#ifdef Q_OS_LINUX
+#ifdef __linux__
 
 QString SystemReason(int error)
 {
@@ -112,7 +112,7 @@ private:
 
 ObstacleOrReason MakeFileReadOnly(const QString &path)
 {
-#ifdef Q_OS_LINUX
+#ifdef __linux__
     const QByteArray nativePath = QFile::encodeName(path);
     struct stat status {
     };
@@ -139,7 +139,7 @@ ObstacleOrReason MakeFileReadOnly(const QString &path)
 
 ObstacleOrReason LimitFileSize(long long bytes)
 {
-#ifdef Q_OS_LINUX
+#ifdef __linux__
     struct rlimit oldLimit {
     };
     if (::getrlimit(RLIMIT_FSIZE, &oldLimit) != 0)
@@ -165,7 +165,7 @@ ObstacleOrReason LimitFileSize(long long bytes)
 
 ObstacleOrReason MountSmallFileSystem(const QString &folder, long long bytes)
 {
-#ifdef Q_OS_LINUX
+#ifdef __linux__
     const QByteArray target = QFile::encodeName(folder);
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
     if (::mount("tmpfs", target.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) !=

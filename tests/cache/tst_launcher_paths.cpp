@@ -39,8 +39,8 @@ private slots:
     {
         QFETCH(std::optional<QByteArray>, xdgCacheHome);
         QFETCH(bool, usesXdgFolder);
-#ifdef Q_OS_WIN
-        QSKIP("Windows uses a fixed folder");
+#ifdef _WIN32
+        QSKIP("Windows uses the local application data folder, not the XDG rules");
 #endif
         QTemporaryDir home;
         QTemporaryDir xdg;

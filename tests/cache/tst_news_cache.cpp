@@ -187,7 +187,7 @@ private slots:
     // to one byte past the bound, and is not news.
     void endlessFileIsNotRead()
     {
-#ifdef Q_OS_WIN
+#ifdef _WIN32
         QSKIP("no /dev/zero");
 #endif
         const cache::NewsCache newsCache(root_->path());

@@ -35,7 +35,8 @@ void pressTab()
 {
     QWidget *before = QApplication::focusWidget();
     QTest::keyClick(before, Qt::Key_Tab);
-    QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 5000);
+    // Whether it moved is what the caller checks.
+    static_cast<void>(QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 5000));
 }
 
 QAccessibleInterface *accessible(const Form1 &form, const char *name)

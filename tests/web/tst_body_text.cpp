@@ -6,16 +6,21 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace
 {
 constexpr int MiB = 1 << 20;
 
-QString takeText(const QByteArray &bytes, int pieceSize)
+QString takeText(const QByteArray &bytes, int pieceSize,
+                 std::size_t blockSize = web::BodyBytes::DefaultBlockSize)
 {
-    web::BodyBytes body;
-    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
-        body.append(bytes.constData() + at,
-                    static_cast<std::size_t>(std::min<qsizetype>(pieceSize, bytes.size() - at)));
+    web::BodyBytes body(std::numeric_limits<std::size_t>::max(), blockSize);
+    for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
+        if (!body.append(bytes.constData() + at, static_cast<std::size_t>(std::min<qsizetype>(
+                                                     pieceSize, bytes.size() - at))))
+            return QStringLiteral("<refused>");
+    }
     return web::takeBodyText(body);
 }
 
@@ -72,6 +77,43 @@ private slots:
                 continue; // byte by byte adds nothing on the large cases but time
             QCOMPARE(takeText(bytes, pieceSize), text);
         }
+        // Blocks of every small size put each sequence across a block's end.
+        if (bytes.size() <= 4096) {
+            for (std::size_t blockSize = web::BodyBytes::MinBlockSize; blockSize < 12; ++blockSize)
+                QCOMPARE(takeText(bytes, 3, blockSize), text);
+        }
+    }
+
+    // The bound refuses the bytes that would take the body past it, whole,
+    // and keeps what came before.
+    void boundRefusesThePieceThatPassesIt_data()
+    {
+        QTest::addColumn<int>("bound");
+        QTest::addColumn<QList<int>>("pieces");
+        QTest::addColumn<int>("accepted");
+        QTest::newRow("empty body, bound 0") << 0 << QList<int>{0} << 1;
+        QTest::newRow("one byte over 0") << 0 << QList<int>{1} << 0;
+        QTest::newRow("exactly the bound") << 512 << QList<int>{256, 256, 0} << 3;
+        QTest::newRow("one byte past it") << 512 << QList<int>{256, 256, 1} << 2;
+        QTest::newRow("a piece larger than the bound") << 100 << QList<int>{256} << 0;
+    }
+    void boundRefusesThePieceThatPassesIt()
+    {
+        QFETCH(int, bound);
+        QFETCH(QList<int>, pieces);
+        QFETCH(int, accepted);
+        web::BodyBytes body(static_cast<std::size_t>(bound));
+        const QByteArray bytes(1024, 'x');
+        std::size_t kept = 0;
+        for (int i = 0; i < pieces.size(); ++i) {
+            const bool taken = body.append(bytes.constData(), std::size_t(pieces[i]));
+            QCOMPARE(taken, i < accepted);
+            if (!taken)
+                break;
+            kept += std::size_t(pieces[i]);
+        }
+        QCOMPARE(body.size(), kept);
+        QCOMPARE(web::takeBodyText(body), QString(qsizetype(kept), u'x'));
     }
 };
 

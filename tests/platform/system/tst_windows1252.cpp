@@ -1,20 +1,40 @@
-// Checks the Windows-1252 table byte by byte against the C library's own
-// converter, which knows the 251 assigned bytes of that code page.
+// Checks the Windows-1252 table byte by byte against the system's own
+// converter (the C library's iconv, or Windows' code page 1252), which knows
+// the 251 assigned bytes of that code page.
 
 #include <Windows1252.h>
 
 #include <QTest>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <optional>
 
 namespace
 {
 
+#ifdef _WIN32
+
+// The character Windows gives for one byte of code page 1252; none when the
+// conversion fails.
+std::optional<char32_t> CharacterBySystem(unsigned char byte)
+{
+    const char in = static_cast<char>(byte);
+    wchar_t out = 0;
+    if (MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS, &in, 1, &out, 1) != 1)
+        return std::nullopt;
+    return char32_t(out);
+}
+
+#else
+
 // The character the C library gives for one Windows-1252 byte; none when the
 // byte is unassigned or the converter is missing.
-std::optional<char32_t> CharacterByIconv(unsigned char byte)
+std::optional<char32_t> CharacterBySystem(unsigned char byte)
 {
     iconv_t converter = iconv_open("UTF-32LE", "WINDOWS-1252");
     if (converter == reinterpret_cast<iconv_t>(-1))
@@ -31,6 +51,8 @@ std::optional<char32_t> CharacterByIconv(unsigned char byte)
         return std::nullopt;
     return char32_t(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
 }
+
+#endif
 
 } // namespace
 
@@ -59,9 +81,10 @@ private slots:
             QCOMPARE(decoded.at(0).unicode(), char16_t(byte));
             return;
         }
-        const std::optional<char32_t> expected = CharacterByIconv(static_cast<unsigned char>(byte));
+        const std::optional<char32_t> expected =
+            CharacterBySystem(static_cast<unsigned char>(byte));
         if (!expected)
-            QSKIP("The C library has no Windows-1252 converter");
+            QSKIP("The system has no Windows-1252 converter");
         QCOMPARE(char32_t(decoded.at(0).unicode()), *expected);
     }
 

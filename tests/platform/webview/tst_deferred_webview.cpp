@@ -49,7 +49,7 @@ struct StatusWindow {
 
 bool webEngineLoaded()
 {
-#ifdef Q_OS_LINUX
+#ifdef __linux__
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
 #else

@@ -1,0 +1,27 @@
+# The Windows check configures a Windows build against Linux packages. CMake
+# wants an import library for every shared library that a Windows target
+# links; none is ever used (nothing is linked), so after each find_package
+# every imported shared library gets its own file as one.
+macro(find_package)
+  _find_package(${ARGV})
+  get_directory_property(_wc_targets IMPORTED_TARGETS)
+  foreach(_wc_target IN LISTS _wc_targets)
+    get_target_property(_wc_type ${_wc_target} TYPE)
+    if(NOT _wc_type STREQUAL "SHARED_LIBRARY")
+      continue()
+    endif()
+    get_target_property(_wc_configs ${_wc_target} IMPORTED_CONFIGURATIONS)
+    if(NOT _wc_configs)
+      set(_wc_configs "")
+    endif()
+    foreach(_wc_suffix IN ITEMS "" LISTS _wc_configs)
+      if(_wc_suffix)
+        set(_wc_suffix "_${_wc_suffix}")
+      endif()
+      get_target_property(_wc_location ${_wc_target} IMPORTED_LOCATION${_wc_suffix})
+      if(_wc_location)
+        set_target_properties(${_wc_target} PROPERTIES IMPORTED_IMPLIB${_wc_suffix} "${_wc_location}")
+      endif()
+    endforeach()
+  endforeach()
+endmacro()

@@ -1,0 +1,101 @@
+#include "PageAccessible.h"
+
+#include "DeferredWebView.h"
+#include "ViewWindow.h"
+
+#include <QAccessibleWidget>
+
+namespace platform
+{
+namespace
+{
+
+[[maybe_unused]] constexpr char WebAccessibility[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+
+ViewWindow *embeddedWindow(const DeferredWebView &place)
+{
+    QWidget *view = place.view();
+    auto *window = view ? qobject_cast<ViewWindow *>(view->parentWidget()) : nullptr;
+    return window && window->isEmbedded() ? window : nullptr;
+}
+
+class PlaceAccessible : public QAccessibleWidget
+{
+public:
+    explicit PlaceAccessible(DeferredWebView *place) : QAccessibleWidget(place) {}
+
+    int childCount() const override { return shownWindow() ? 1 : 0; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        ViewWindow *shown = shownWindow();
+        return index == 0 && shown ? QAccessible::queryAccessibleInterface(shown) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && shownWindow() && child->object() == shownWindow() ? 0 : -1;
+    }
+
+private:
+    ViewWindow *shownWindow() const
+    {
+        return embeddedWindow(*static_cast<DeferredWebView *>(widget()));
+    }
+};
+
+class ViewWindowAccessible : public QAccessibleWidget
+{
+public:
+    explicit ViewWindowAccessible(ViewWindow *window) : QAccessibleWidget(window) {}
+
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(&viewWindow()->place());
+    }
+
+    int childCount() const override { return viewWindow()->view() ? 1 : 0; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        QWidget *view = viewWindow()->view();
+        return index == 0 && view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == viewWindow()->view() ? 0 : -1;
+    }
+
+private:
+    ViewWindow *viewWindow() const { return static_cast<ViewWindow *>(widget()); }
+};
+
+QAccessibleInterface *pageAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("platform::DeferredWebView"))
+        return new PlaceAccessible(static_cast<DeferredWebView *>(object));
+    if (className == QLatin1String("platform::ViewWindow"))
+        return new ViewWindowAccessible(static_cast<ViewWindow *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installPageAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(pageAccessible);
+#ifdef __linux__
+        // Qt WebEngine tells screen readers on Linux nothing of a page unless
+        // asked to; asked, it builds the page's tree only while one listens.
+        // Read when the engine starts, after this.
+        if (!qEnvironmentVariableIsSet(WebAccessibility))
+            qputenv(WebAccessibility, "1");
+#endif
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace platform

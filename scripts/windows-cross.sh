@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# A real Windows launcher, built and run here: cross-builds libcurl (with
+# Schannel) and Qt's Core, Gui, Widgets and Network with the Windows platform
+# plugin from Debian's own source packages with MinGW-w64, builds
+# launcher.exe with its resources (icon, version block) against them, lays it
+# out with its DLLs as a Windows user gets it, and runs it under Wine on a
+# virtual display against the demo site (tests/e2e/wine_smoke.py).
+#
+#   scripts/windows-cross.sh            # everything, then the smoke test
+#   scripts/windows-cross.sh deps       # only the cross-built libraries
+#
+# Run it before resolving any change under platform/ or to the build: the
+# Windows check of every CI run (scripts/windows-check.sh) compiles, this
+# links and runs.
+#
+# The libraries are kept in LAUNCHER_WINDOWS_CACHE (default build-windows/),
+# one stamp file each, so a second run rebuilds only the launcher. Qt
+# WebEngine has no MinGW build: this launcher has no web view module, so its
+# status frame shows no status page. The long builds run under nice. The
+# demo site uses the fixed ports 48443 and 48080.
+set -euo pipefail
+# shellcheck source=lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+# shellcheck source=lib/deps.sh
+source "$LAUNCHER_REPO_ROOT/scripts/lib/deps.sh"
+# shellcheck source=lib/windows.sh
+source "$LAUNCHER_REPO_ROOT/scripts/lib/windows.sh"
+# shellcheck source=lib/xvfb.sh
+source "$LAUNCHER_REPO_ROOT/scripts/lib/xvfb.sh"
+
+cache=$(realpath -m "${LAUNCHER_WINDOWS_CACHE:-$LAUNCHER_REPO_ROOT/build-windows}")
+prefix=$cache/prefix
+jobs=$(nproc)
+mkdir -p "$cache"
+
+ensure_debian_packages "${LAUNCHER_WINDOWS_CROSS_PACKAGES[@]}"
+
+# The version of a Debian source package that the installed binary package
+# PACKAGE was built from: the Qt cross-built must match the host's Qt tools.
+source_version() { dpkg-query -W -f='${source:Version}' "$1"; }
+
+# apt-get with a state of its own under the cache: deb-src entries derived
+# from the machine's own apt sources, its own lists, nothing of the system's
+# apt configuration changed.
+private_apt() {
+    local apt=$cache/apt
+    apt-get -o Dir::Etc::SourceList=/dev/null \
+        -o Dir::Etc::SourceParts="$apt/sources.list.d" \
+        -o Dir::State::Lists="$apt/lists" \
+        -o Dir::Cache="$apt/cache" \
+        -o Debug::NoLocking=1 "$@"
+}
+
+prepare_private_apt() {
+    local apt=$cache/apt
+    [[ -f $apt/updated ]] && return 0
+    rm -rf "$apt"
+    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
+    local file
+    # deb822 files: every stanza of type deb also as deb-src.
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -f $file ]] || continue
+        sed -E 's/^Types:.*/Types: deb-src/' "$file" >"$apt/sources.list.d/${file##*/}"
+    done
+    # One-line files: every deb line also as deb-src.
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -f $file ]] || continue
+        sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >"$apt/sources.list.d/${file##*/}.list"
+    done
+    private_apt update -qq
+    touch "$apt/updated"
+}
+
+# fetch_source PACKAGE VERSION: unpacks Debian's source of PACKAGE at VERSION
+# under the cache and prints its folder.
+fetch_source() {
+    local package=$1 version=$2 folder=$cache/src/$1
+    if [[ ! -f $folder.stamp ]]; then
+        prepare_private_apt
+        rm -rf "$folder" "$cache/src/dl-$package"
+        mkdir -p "$cache/src/dl-$package"
+        (cd "$cache/src/dl-$package" && private_apt source -qq "$package=$version" >&2)
+        mv "$(find "$cache/src/dl-$package" -mindepth 1 -maxdepth 1 -type d | head -n1)" "$folder"
+        rm -rf "$cache/src/dl-$package"
+        touch "$folder.stamp"
+    fi
+    printf '%s\n' "$folder"
+}
+
+write_toolchain() {
+    mkdir -p "$prefix"
+    cat >"$cache/toolchain.cmake" <<EOF
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "$prefix" "$cache/qt")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+EOF
+}
+
+# libcurl with Schannel (Windows' own TLS and certificate store) and nothing
+# else from outside. Incremental: a build cut short goes on where it stopped.
+build_curl() {
+    [[ -f $cache/curl.stamp ]] && return 0
+    local src
+    src=$(fetch_source curl "$(source_version libcurl4-openssl-dev)")
+    say "building libcurl for Windows (log: $cache/curl.log)"
+    nice -n 19 cmake -S "$src" -B "$cache/build-curl" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+        -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF \
+        -DCURL_USE_LIBPSL=OFF -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \
+        -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF -DENABLE_UNICODE=OFF \
+        -DCURL_DISABLE_LDAP=ON -DCURL_USE_GSSAPI=OFF >"$cache/curl.log"
+    nice -n 19 cmake --build "$cache/build-curl" -j"$jobs" >>"$cache/curl.log"
+    cmake --install "$cache/build-curl" >>"$cache/curl.log"
+    touch "$cache/curl.stamp"
+}
+
+# Qt's Core, Gui, Widgets and Network, the Windows platform plugin and the
+# JPEG plugin (the banner), with the host's Qt tools (moc, rcc, uic) of the
+# same version. Built where it is configured (Qt's non-prefix build: the
+# build folder is the installed Qt), and only the targets the launcher needs.
+# Incremental, as libcurl.
+qt_dir=$cache/qt
+build_qt() {
+    [[ -f $cache/qt.stamp ]] && return 0
+    local src
+    src=$(fetch_source qt6-base "$(source_version qt6-base-dev)")
+    say "building Qt for Windows (the longest step: half an hour or more on 2 idle cores; log: $cache/qt.log)"
+    nice -n 19 cmake -S "$src" -B "$qt_dir" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_dir" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
+        -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF \
+        -DFEATURE_tabletevent=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=ON \
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
+        -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_jpeg=OFF \
+        -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF \
+        >"$cache/qt.log"
+    nice -n 19 cmake --build "$qt_dir" -j"$jobs" \
+        --target Core Gui Widgets Network QWindowsIntegrationPlugin QJpegPlugin >>"$cache/qt.log"
+    touch "$cache/qt.stamp"
+}
+
+# launcher.exe against the demo site, trusting its certificate authority,
+# with its resources (icon, version block), without the web view module.
+# The Windows executable keeps its name, launcher.exe. The site is named
+# localhost: libcurl 7.88 with Schannel checks a certificate's DNS names
+# only, not its IP addresses.
+demo=$cache/demo
+build_launcher() {
+    python3 "$LAUNCHER_REPO_ROOT/scripts/demo-site/demo_site.py" --state-dir "$demo/site" \
+        --certificates-only
+    say "building launcher.exe"
+    cmake -S "$LAUNCHER_REPO_ROOT" -B "$cache/build-launcher" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DQT_HOST_PATH=/usr -DQt6_DIR="$qt_dir/lib/cmake/Qt6" -DCURL_ROOT="$prefix" \
+        -DLAUNCHER_WEB_ENGINE=OFF -DBUILD_TESTING=OFF -DLAUNCHER_BUILD_BENCH=OFF \
+        -DLAUNCHER_COMMUNITY_HOST=localhost:48443 \
+        -DLAUNCHER_PROBE_URL=http://127.0.0.1:48080/ \
+        -DLAUNCHER_CA_FILE="$demo/site/ca.pem" >"$cache/launcher.log"
+    cmake --build "$cache/build-launcher" -j"$jobs" --target launcher >>"$cache/launcher.log"
+}
+
+# The folder a Windows user gets: `cmake --install` lays out launcher.exe
+# and libcurl's DLL in bin/ (cmake/PackagingWindows.cmake); Qt's DLLs and
+# plugins and MinGW's run time go beside them, as windeployqt would put
+# them (Qt's cross build has no windeployqt).
+deploy_launcher() {
+    local install=$cache/install bin gcc_dir
+    bin=$install/bin
+    gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+    rm -rf "$install"
+    cmake --install "$cache/build-launcher" --prefix "$install" >>"$cache/launcher.log"
+    mkdir -p "$bin/platforms" "$bin/imageformats"
+    cp "$qt_dir"/bin/Qt6{Core,Gui,Widgets,Network}.dll \
+        "$gcc_dir"/{libstdc++-6,libgcc_s_seh-1}.dll \
+        /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$bin/"
+    cp "$qt_dir/plugins/platforms/qwindows.dll" "$bin/platforms/"
+    cp "$qt_dir/plugins/imageformats/qjpeg.dll" "$bin/imageformats/"
+    say "laid out in $install/bin: $(cd "$bin" && echo *)"
+}
+
+write_toolchain
+build_curl
+build_qt
+[[ ${1:-} == deps ]] && exit 0
+build_launcher
+deploy_launcher
+
+# The smoke test on a virtual display. The demo site listens on fixed ports.
+start_xvfb
+say "running the smoke test under Wine"
+cd "$LAUNCHER_REPO_ROOT/tests/e2e"
+python3 wine_smoke.py "$demo" "$cache/install/bin/launcher.exe"

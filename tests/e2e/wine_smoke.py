@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""Smoke test of the Windows launcher under Wine (scripts/windows-cross.sh).
+
+Runs launcher.exe, cross-built against Qt and libcurl with Schannel, in a
+fresh Wine prefix on the X display of $DISPLAY, against the demo community
+site, whose certificate authority the build trusts:
+  1. the window comes up with its caption and version, the news is fetched
+     over HTTPS and kept under the user's local application data folder, and
+     the News tab blinks on this first start;
+  2. with no handler for steam: addresses, "Jouer" keeps the window open and
+     shows the French warning;
+  3. with a recording program registered in Wine's registry as the steam:
+     URL protocol's handler, a changed feed makes the News tab blink again,
+     and "Jouer" hands steam://connect/... to it and the launcher closes.
+
+Usage: wine_smoke.py DEMO_DIR LAUNCHER_EXE
+DEMO_DIR/site holds the demo site's certificate authority (ca.pem), the one
+the launcher was built to trust. Every wait is bounded.
+"""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+LAUNCHER_EXE = pathlib.Path(sys.argv.pop(2)).resolve()
+
+from launcher_e2e import (CLICK_NEWS, CLICK_PLAY, HOME_TAB, NEWS_TAB, ORANGE, PLAY_URL,  # noqa: E402
+                          DemoSite, blinks, close, run)
+
+CAPTION = "TOLVERN Sandbox Launcher v1.0.3"
+CLIENT_SIZE = (718, 380)
+NEWS = "Bienvenue sur TOLVERN Sandbox !\r\nServeur ouvert ce soir à 21 h."
+CHANGED_NEWS = NEWS + "\r\nNouveau : tournoi, dimanche."
+WINE_SECONDS = 120  # Wine's first start in a new prefix is slow
+
+
+class Wine:
+    """A Wine prefix of its own, with the launcher's files beside it."""
+
+    def __init__(self, home):
+        self.home = pathlib.Path(home)
+        self.prefix = self.home / "prefix"
+        self.received = self.home / "received.txt"
+        self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
+                        # No offer to install Mono or Gecko in a new prefix.
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy"):
+            self.env.pop(name, None)
+        subprocess.run(["wineboot", "--init"], env=self.env, check=True, timeout=WINE_SECONDS,
+                       capture_output=True)
+
+    def run(self, *args):
+        return subprocess.run(["wine", *args], env=self.env, check=True, capture_output=True,
+                               text=True, timeout=WINE_SECONDS).stdout
+
+    def register_url_recorder(self, scheme):
+        """A program that appends the address it is given to a file, as the
+        URL protocol handler of the scheme (HKEY_CLASSES_ROOT\\SCHEME)."""
+        target = subprocess.run(["winepath", "-w", str(self.received)], env=self.env, check=True,
+                                capture_output=True, text=True).stdout.strip()
+        self.run("reg", "add", f"HKCR\\{scheme}", "/v", "URL Protocol", "/d", "", "/f")
+        self.run("reg", "add", f"HKCR\\{scheme}\\shell\\open\\command", "/ve", "/d",
+                 f"C:\\windows\\system32\\cmd.exe /c echo %1>>{target}", "/f")
+
+    def cache_files(self):
+        """News cache files under any user's local application data folder."""
+        return list((self.prefix / "drive_c" / "users").glob(
+            "*/AppData/Local/kestrelfen_launcher/news.txt"))
+
+    def received_addresses(self, count, seconds=20):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.received.exists():
+                lines = [line.strip() for line in self.received.read_text().splitlines()]
+                if len(lines) >= count:
+                    return lines
+            time.sleep(0.2)
+        return self.received.read_text().split() if self.received.exists() else []
+
+
+class WineLauncher:
+    """launcher.exe under Wine, looked at and clicked through X."""
+
+    def __init__(self, wine):
+        self.wine = wine
+
+    def __enter__(self):
+        self.stderr = open(self.wine.home / "stderr.txt", "a")
+        # Started from a folder on Wine's Z: drive, which maps the whole file
+        # system, so the build's certificate file path resolves as it is.
+        self.process = subprocess.Popen(["wine", str(LAUNCHER_EXE)], env=self.wine.env,
+                                        cwd=self.wine.home, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr)
+        self.window = self.wait_for_window(CAPTION)
+        self.origin = self.client_origin()
+        deadline = time.monotonic() + 30
+        while not close(self.colour_at(HOME_TAB), ORANGE):
+            if time.monotonic() > deadline:
+                raise AssertionError("the window was never painted")
+            time.sleep(0.2)
+        return self
+
+    def __exit__(self, *exc):
+        if self.process.poll() is None:
+            subprocess.run(["wineserver", "-k"], env=self.wine.env, timeout=30)
+            self.process.wait(timeout=30)
+        self.stderr.close()
+
+    def windows_named(self, name):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+                               capture_output=True, text=True)
+        return found.stdout.split()
+
+    def wait_for_window(self, name, seconds=WINE_SECONDS, besides=()):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            found = [w for w in self.windows_named(name) if w not in besides]
+            if found:
+                return found[0]
+            if self.process.poll() is not None:
+                raise AssertionError(f"the launcher ended with {self.process.returncode}")
+            time.sleep(0.2)
+        raise AssertionError(f"no window named {name!r} appeared")
+
+    def client_origin(self):
+        """Where the window's client area starts in its X window: Wine draws
+        the frame itself when no window manager does."""
+        info = run("xwininfo", "-id", self.window)
+        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        width, height = int(values["Width"]), int(values["Height"])
+        border = (width - CLIENT_SIZE[0]) // 2
+        return border, height - CLIENT_SIZE[1] - border
+
+    def spot(self, spot):
+        return spot[0] + self.origin[0], spot[1] + self.origin[1]
+
+    def colour_at(self, spot):
+        shot = self.wine.home / "shot.png"
+        run("import", "-window", self.window, str(shot))
+        x, y = self.spot(spot)
+        text = run("convert", str(shot), "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
+        hex_colour = text.splitlines()[1].split("#", 1)[1].split()[0]
+        return tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
+
+    def news_tab_colours(self, seconds):
+        seen = set()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            seen.add(self.colour_at(NEWS_TAB))
+            time.sleep(0.1)
+        return seen
+
+    def click(self, spot):
+        x, y = self.spot(spot)
+        run("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1")
+        time.sleep(0.3)
+
+
+def report(line):
+    print(f"wine smoke: {line}", flush=True)
+
+
+class WineSmoke(unittest.TestCase):
+    def setUp(self):
+        self.workdir = pathlib.Path(tempfile.mkdtemp(prefix="launcher-wine-"))
+        self.addCleanup(shutil.rmtree, self.workdir, ignore_errors=True)
+
+    def test_windows_launcher_under_wine(self):
+        wine = Wine(self.workdir / "home")
+        report(f"Wine prefix made ({run('wine', '--version').strip()})")
+
+        with DemoSite(self.workdir, NEWS.encode("cp1252")) as site:
+            with WineLauncher(wine) as launcher:
+                report(f"window {launcher.window}: \"{CAPTION}\"")
+                self.assertTrue(site.requested("/feed.txt"), "the news is asked for")
+                self.assertTrue(blinks(launcher.news_tab_colours(2.5)), "the News tab blinks")
+                report("news fetched over HTTPS (Schannel, demo authority); News tab blinks")
+                cache = self.wait_for_cache(wine)
+                self.assertEqual(cache.read_bytes(), NEWS.encode("cp1252") + b"\r\n")
+                report(f"news kept in {cache.relative_to(wine.prefix)}")
+
+                # No steam: handler in a new prefix: the French warning.
+                launcher.click(CLICK_PLAY)
+                box = launcher.wait_for_window("TOLVERN Sandbox Launcher", seconds=20)
+                run("xdotool", "windowfocus", "--sync", box)
+                run("xdotool", "key", "ctrl+c")
+                time.sleep(0.5)
+                text = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                                      capture_output=True, text=True, timeout=10).stdout
+                self.assertIn("Le jeu n'a pas pu être lancé", text)
+                self.assertIn("Steam doit être installé", text)
+                report("\"Jouer\" without a steam: handler: " + " ".join(text.split()))
+                run("xdotool", "key", "Return")
+                self.assertIsNone(launcher.process.poll(), "the window stays open")
+            self.assertEqual(wine.received_addresses(1, seconds=1), [])
+
+        wine.register_url_recorder("steam")
+        with DemoSite(self.workdir, CHANGED_NEWS.encode("cp1252")) as site:
+            with WineLauncher(wine) as launcher:
+                self.assertTrue(site.requested("/feed.txt"))
+                self.assertTrue(blinks(launcher.news_tab_colours(2.5)),
+                                "the News tab blinks on changed news")
+                report("changed news: News tab blinks")
+                launcher.click(CLICK_NEWS)
+                self.assertTrue(close(launcher.colour_at(NEWS_TAB), ORANGE))
+                launcher.click(CLICK_PLAY)
+                self.assertEqual(launcher.process.wait(timeout=60), 0, "the launcher closes")
+                self.assertEqual(wine.received_addresses(1), [PLAY_URL])
+                report(f"\"Jouer\" handed {PLAY_URL} to the registered handler; launcher closed")
+
+    def wait_for_cache(self, wine, seconds=30):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            files = wine.cache_files()
+            if files and files[0].stat().st_size > 0:
+                return files[0]
+            time.sleep(0.2)
+        self.fail("no news cache under the local application data folder")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
