@@ -19,7 +19,10 @@ before stopping it. Each start has its own empty XDG_CACHE_HOME.
 
 It prints each program's median time to its window, the medians of the
 per-round ratios launcher / minimal (target: at most 0.5) and launcher / bare
-(target: at most 2), and the peak memory: VmHWM of the main process (the
+(target: at most 2), the time from the spawn to the demo site's receiving the
+status page's request for the two web view programs (the site logs each
+request with the machine's monotonic clock; target: the launcher no later
+than the minimal program), and the peak memory: VmHWM of the main process (the
 "maximum resident set size" that /usr/bin/time -v reports) and the sum of
 VmHWM over the process tree (the main process and Qt WebEngine's helper
 processes; an upper bound, since shared pages and peaks at different times
@@ -62,6 +65,7 @@ TARGET_MINIMAL_RATIO = 0.5
 TARGET_BARE_RATIO = 2.0
 TARGET_MEMORY_RATIO = 1.0
 TARGET_CURL_RATIO = 1.15
+TARGET_REQUEST_RATIO = 1.0
 START_TIMEOUT_SECONDS = 30
 STATUS_PAGE = "/status.html"
 STATUS_PAGE_TIMEOUT_SECONDS = 10
@@ -346,9 +350,26 @@ def port_of(address, fallback):
 # --- Measurement -------------------------------------------------------------
 
 class Sample:
-    def __init__(self, seconds, main_kib=0, tree_kib=0, processes=1, page_loaded=False):
+    def __init__(self, seconds, main_kib=0, tree_kib=0, processes=1, page_loaded=False,
+                 status_request=None):
         self.seconds, self.main_kib, self.tree_kib = seconds, main_kib, tree_kib
         self.processes, self.page_loaded = processes, page_loaded
+        # Seconds from the spawn to the site's receiving the status page's request.
+        self.status_request = status_request
+
+
+def status_requested_at(site_log, served_before):
+    """When (time.monotonic() of the site) the site received the status page's
+    request after the first SERVED_BEFORE ones, or None."""
+    with contextlib.suppress(FileNotFoundError):
+        seen = 0
+        for line in site_log.read_text().splitlines():
+            fields = line.split(" ")
+            if len(fields) > 2 and fields[1] == STATUS_PAGE:
+                seen += 1
+                if seen > served_before:
+                    return float(fields[2])
+    return None
 
 
 def wait_for_status_page(site_log, served_before, timeout):
@@ -378,8 +399,10 @@ def measure_window(executable, watcher, environment, site_log, settle, shows_pag
                                                               STATUS_PAGE_TIMEOUT_SECONDS)
             time.sleep(settle)
             tree = descendants(process.pid)
+            requested_at = page_loaded and status_requested_at(site_log, status_served)
             return Sample(mapped_at - started_at, peak_kib(process.pid),
-                          sum(peak_kib(pid) for pid in tree), len(tree), page_loaded)
+                          sum(peak_kib(pid) for pid in tree), len(tree), page_loaded,
+                          requested_at - started_at if requested_at else None)
         finally:
             stop(process, tree)
 
@@ -441,6 +464,26 @@ def report_ratio(samples, over, under, target):
           f"max {max(ratios):.3f}; target <= {target}: {verdict})")
 
 
+def report_status_request(samples):
+    print("\nTime from process start to the site's receiving the status page's request (ms):")
+    print(f"  {'program':<10} {'median':>8} {'min':>8} {'max':>8}")
+    for name in ("launcher", "minimal"):
+        times = [sample.status_request for sample in samples[name]
+                 if sample.status_request is not None]
+        if times:
+            print(f"  {name:<10} {ms(statistics.median(times))} {ms(min(times))} "
+                  f"{ms(max(times))}")
+    pairs = [(a.status_request, b.status_request)
+             for a, b in zip(samples["launcher"], samples["minimal"])
+             if a.status_request is not None and b.status_request is not None]
+    if pairs:
+        ratios = [a / b for a, b in pairs]
+        median = statistics.median(ratios)
+        verdict = "within" if median <= TARGET_REQUEST_RATIO else "ABOVE"
+        print(f"  launcher / minimal: median ratio {median:.3f} (min {min(ratios):.3f}, "
+              f"max {max(ratios):.3f}; target <= {TARGET_REQUEST_RATIO}: {verdict})")
+
+
 def report_memory(samples, runs):
     print("\nPeak memory (MiB, median over runs), read from /proc after the settle time:")
     print(f"  {'program':<10} {'main VmHWM':>11} {'tree sum VmHWM':>15} {'processes':>10}"
@@ -497,6 +540,7 @@ def run_loopback(args, display, site_log):
     print("Medians of the per-round ratios:")
     report_ratio(samples, "launcher", "minimal", TARGET_MINIMAL_RATIO)
     report_ratio(samples, "launcher", "bare", TARGET_BARE_RATIO)
+    report_status_request(samples)
     report_memory(samples, args.runs)
     return samples
 

@@ -33,11 +33,25 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LAUNCHER_COMMUNITY_SITE_URL}")
 # dpkg-shlibdeps computes Depends from the linked libraries (Qt WebEngine's
 # shlibs also bring in its helper process, libqt6webenginecore6-bin).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's font (Liberation Sans, in place of "MS Sans Serif"), and
+# The web view makes Qt's global OpenGL share context through functions that
+# Qt GUI exports but declares only in its private headers
+# (platform/webview/WebEngineStartup.cpp); they may change with any Qt build.
+# So the package depends on exactly the Qt build it was made with, as Qt
+# WebEngine's own package does: Qt's packages provide qt6-base-abi with it.
+execute_process(COMMAND dpkg-query --show --showformat=\${Provides} libqt6core6
+  OUTPUT_VARIABLE _qt_provides ERROR_QUIET RESULT_VARIABLE _qt_query)
+if(_qt_query EQUAL 0 AND _qt_provides MATCHES "qt6-base-abi \\(= ([^)]+)\\)")
+  set(LAUNCHER_QT_ABI "${CMAKE_MATCH_1}")
+else()
+  set(LAUNCHER_QT_ABI "${Qt6Gui_VERSION}")
+endif()
+# The window's font (Liberation Sans, in place of "MS Sans Serif"),
 # xdg-utils: xdg-open hands the game and web addresses to the desktop and
 # xdg-mime tells whether Steam is there, so "Jouer", "Site" and the
-# provider's link need them. CPack adds the library dependencies to this.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, xdg-utils")
+# provider's link need them; and the Qt build. CPack adds the library
+# dependencies to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "fonts-liberation2, xdg-utils, qt6-base-abi (= ${LAUNCHER_QT_ABI})")
 # Splits the debugging information off into NAME-dbgsym_VERSION_ARCH.ddeb
 # and strips the executable in the main package.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)

@@ -67,4 +67,11 @@ bool chainEndsInAuthorityOf(const QList<QSslCertificate> &chain, const QString &
     return named == 1 && X509_verify_cert(ctx.get()) == 1;
 }
 
+CertificateOverride trustAuthoritiesOf(const QString &caFile)
+{
+    return [caFile](const QList<QSslCertificate> &chain, const QString &host) {
+        return chainEndsInAuthorityOf(chain, host, caFile);
+    };
+}
+
 } // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QList>
-#include <QSslCertificate>
-#include <QString>
+// Trusting the certificate authorities of a PEM file besides the system's:
+// for test and demo builds, whose local HTTPS site has an authority of its
+// own (OpenSSL). Release builds leave it out.
+
+#include "CertificateOverride.h"
 
 namespace platform
 {
@@ -11,5 +13,8 @@ namespace platform
 // authorities in a PEM file and names the host it was served for.
 bool chainEndsInAuthorityOf(const QList<QSslCertificate> &chain, const QString &host,
                             const QString &caFile);
+
+// The override that trusts exactly such chains.
+CertificateOverride trustAuthoritiesOf(const QString &caFile);
 
 } // namespace platform

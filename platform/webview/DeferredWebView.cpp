@@ -1,9 +1,12 @@
 #include "DeferredWebView.h"
 
+#include "EngineFailure.h"
 #include "PageAccessible.h"
 #include "PageKeyboard.h"
+#include "StatusNotice.h"
 #include "ViewWindow.h"
-#include "WebEngineShareContext.h"
+#include "WebEngineHelper.h"
+#include "WebEngineStartup.h"
 #include "WebViewEngine.h"
 
 #include <QCoreApplication>
@@ -12,6 +15,8 @@
 #include <QEvent>
 #include <QLibrary>
 #include <QWindow>
+
+#include <exception>
 
 namespace platform
 {
@@ -29,7 +34,7 @@ QString engineModulePath()
 } // namespace
 
 DeferredWebView::DeferredWebView(QWidget *parent)
-    : QWidget(parent), keyboard_(new PageKeyboard(*this))
+    : QWidget(parent), enginePath_(engineModulePath()), keyboard_(new PageKeyboard(*this))
 {
     // The status page's place in the form's tab order, between the tabs and
     // the provider's link.
@@ -52,6 +57,11 @@ void DeferredWebView::setUrl(const QUrl &url)
         view_->setProperty("url", url_);
     else
         startEngineWhenDue();
+}
+
+StatusNotice *DeferredWebView::notice() const
+{
+    return notice_ && !notice_->isHidden() ? notice_ : nullptr;
 }
 
 void DeferredWebView::setUnreachablePage(const QString &path)
@@ -77,8 +87,7 @@ bool DeferredWebView::event(QEvent *event)
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        if (view_)
-            placeView();
+        placeView();
         break;
     default:
         break;
@@ -116,21 +125,38 @@ void DeferredWebView::startEngineWhenDue()
 
 void DeferredWebView::startEngine()
 {
-    ensureWebEngineShareContext();
+    // Qt WebEngine ends the process when its helper program is missing.
+    if (!webEngineHelperStartable()) {
+        qWarning().noquote() << "Web view: the web engine's helper program is missing";
+        showNotice(EngineFailure::NoHelper);
+        return;
+    }
+    prepareWebEngineStart();
     // The module stays loaded for the rest of the process: QLibrary unloads
     // only when asked to.
-    QLibrary module(engineModulePath());
+    QLibrary module(enginePath_);
     const auto create = reinterpret_cast<CreateWebView>(module.resolve(CreateWebViewSymbol));
     if (!create) {
-        engine_ = Engine::Unavailable;
         qWarning().noquote() << "Web view: no web engine:" << module.errorString();
+        showNotice(EngineFailure::NoModule);
+        return;
+    }
+    QWidget *view = nullptr;
+    try {
+        view = create();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Web view: the web engine did not start:" << error.what();
+    }
+    if (!view) {
+        showNotice(EngineFailure::StartFailed);
         return;
     }
     engine_ = Engine::Running;
     viewWindow_ = std::make_unique<ViewWindow>(*this);
-    view_ = create();
+    view_ = view;
     viewWindow_->setView(view_);
     connect(view_, SIGNAL(loadFinished(bool)), this, SLOT(onLoadFinished(bool)));
+    connect(view_, SIGNAL(renderingStopped()), this, SLOT(onRenderingStopped()));
     placeView();
     view_->setProperty("unreachablePage", unreachablePage_);
     view_->setProperty("unreachableDetails", unreachableDetails_);
@@ -142,7 +168,7 @@ void DeferredWebView::onLoadFinished(bool ok)
 {
     // A page that failed leaves the place as it was; once a page has shown,
     // the view stays.
-    if (!ok || container_)
+    if (!ok || container_ || notice())
         return;
     viewWindow_->winId();
     container_ = QWidget::createWindowContainer(viewWindow_->windowHandle(), this);
@@ -152,17 +178,65 @@ void DeferredWebView::onLoadFinished(bool ok)
     emit pageShown();
 }
 
-void DeferredWebView::placeView()
+void DeferredWebView::onRenderingStopped()
 {
-    // The view has this widget's geometry, so pages lay out as they would in
-    // it. A native window is not clipped by the widgets around it, so the
-    // view window covers only the part of this widget that its parents show,
-    // and the view is moved within it by the part cut off.
+    showNotice(EngineFailure::RenderingStopped);
+}
+
+void DeferredWebView::showNotice(EngineFailure failure)
+{
+    failure_ = failure;
+    if (failure != EngineFailure::RenderingStopped)
+        engine_ = Engine::Unavailable;
+    if (!notice_) {
+        notice_ = new StatusNotice(this);
+        connect(notice_, &StatusNotice::retryRequested, this, &DeferredWebView::retry);
+    }
+    tellFailure(*notice_, failure);
+    // A native window would cover the notice.
+    if (container_)
+        container_->hide();
+    placeView();
+    notice_->show();
+    emit noticeShown();
+}
+
+void DeferredWebView::retry()
+{
+    notice_->hide();
+    if (failure_ == EngineFailure::RenderingStopped) {
+        if (container_)
+            container_->show();
+        QMetaObject::invokeMethod(view_, "reload");
+    } else {
+        engine_ = Engine::NotStarted;
+        startEngineWhenDue();
+    }
+}
+
+QRect DeferredWebView::shownPart() const
+{
+    // A native window is not clipped by the widgets around it: only the part
+    // of this widget that its parents show may be covered.
     QRect shown = rect();
     for (const QWidget *child = this; !child->isWindow(); child = child->parentWidget()) {
         const QWidget *parent = child->parentWidget();
         shown &= QRect(mapFrom(parent, QPoint(0, 0)), parent->size());
     }
+    return shown;
+}
+
+void DeferredWebView::placeView()
+{
+    // The view has this widget's geometry, so pages lay out as they would in
+    // it. The view window covers only the part of this widget that is shown,
+    // and the view is moved within it by the part cut off. The notice fills
+    // the same part.
+    const QRect shown = shownPart();
+    if (notice_)
+        notice_->setGeometry(shown);
+    if (!view_)
+        return;
     viewWindow_->resize(shown.size());
     view_->setGeometry(QRect(-shown.topLeft(), size()));
     if (container_)

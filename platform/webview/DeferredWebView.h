@@ -4,7 +4,12 @@
 // the view's place, size and stacking in the form and starts the web engine
 // only once its window has been painted for the first time and a page has
 // been asked for, so that the window comes up before any of Chromium does.
-// Until a page has loaded, the widget shows what lies behind it.
+// Until a page has loaded, the widget shows what lies behind it. When the
+// engine cannot show anything (its module or its helper program missing, its
+// start failing, its renderer dying again and again), a StatusNotice in the
+// widget's place says so in French, with "Réessayer" where that can help.
+
+#include "EngineFailure.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -15,6 +20,7 @@
 namespace platform
 {
 
+class StatusNotice;
 class PageKeyboard;
 class ViewWindow;
 
@@ -45,11 +51,19 @@ public:
     // The engine's view (a SilentWebView) once it has been made, else null.
     QWidget *view() const { return view_; }
 
+    // The notice shown in the view's place, else null.
+    StatusNotice *notice() const;
+
+    // The web engine module; by default the one installed with the program.
+    void setEngineModule(const QString &path) { enginePath_ = path; }
+
 signals:
     // The engine's view has been made and asked for the page.
     void viewCreated();
     // A page has loaded and now shows in this widget's place.
     void pageShown();
+    // The notice took the view's place.
+    void noticeShown();
     void unreachableDetailsChanged(const QString &html);
 
 protected:
@@ -58,6 +72,7 @@ protected:
 
 private slots:
     void onLoadFinished(bool ok);
+    void onRenderingStopped();
 
 private:
     enum class Engine { NotStarted, Running, Unavailable };
@@ -66,8 +81,12 @@ private:
     void startEngineWhenDue();
     void startEngine();
     void placeView();
+    QRect shownPart() const;
+    void showNotice(EngineFailure failure);
+    void retry();
 
     QUrl url_;
+    QString enginePath_;
     QString unreachablePage_;
     QString unreachableDetails_;
     QPointer<QWidget> watchedWindow_;
@@ -80,6 +99,8 @@ private:
     std::unique_ptr<ViewWindow> viewWindow_;
     QWidget *view_ = nullptr;
     QWidget *container_ = nullptr;
+    StatusNotice *notice_ = nullptr;
+    EngineFailure failure_ = EngineFailure::NoModule;
     PageKeyboard *keyboard_;
 };
 

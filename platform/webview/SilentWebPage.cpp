@@ -1,7 +1,6 @@
 #include "SilentWebPage.h"
 
 #include "AddressPolicy.h"
-#include "CertificateTrust.h"
 #include "HandOverGate.h"
 #include "OpenAddress.h"
 
@@ -35,16 +34,16 @@ void dropped(const char *what, const QUrl &address)
 } // namespace
 
 SilentWebPage::SilentWebPage(QWebEngineProfile *profile, PlayerClicks &clicks,
-                             const QString &caFile, QObject *parent)
+                             CertificateOverride trustAnyway, QObject *parent)
     : QWebEnginePage(profile, parent), clicks_(clicks)
 {
     // The engine's own popup blocker: without a click, window.open() fails
     // in the page before it gets here.
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     connect(this, &QWebEnginePage::certificateError, this,
-            [caFile](QWebEngineCertificateError error) {
-                if (!caFile.isEmpty() && error.isOverridable() &&
-                    chainEndsInAuthorityOf(error.certificateChain(), error.url().host(), caFile))
+            [trustAnyway = std::move(trustAnyway)](QWebEngineCertificateError error) {
+                if (trustAnyway && error.isOverridable() &&
+                    trustAnyway(error.certificateChain(), error.url().host()))
                     error.acceptCertificate();
                 else
                     error.rejectCertificate();

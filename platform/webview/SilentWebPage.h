@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CertificateOverride.h"
+
 #include <QWebEnginePage>
 
 namespace platform
@@ -9,8 +11,8 @@ class PlayerClicks;
 
 // A page that answers every request for user interaction itself: script
 // dialogs, log-ins, permissions, file choosers and client certificates are
-// all declined quietly. A certificate error is rejected unless the chain
-// ends in one of the authorities of caFile, when there is one.
+// all declined quietly. A certificate error is rejected unless the override
+// given, if any, trusts the chain.
 //
 // The page reaches the desktop only in answer to the player's own click: a
 // window it opens on a click hands its address to the user's browser, once
@@ -24,7 +26,7 @@ class SilentWebPage : public QWebEnginePage
     Q_OBJECT
 
 public:
-    SilentWebPage(QWebEngineProfile *profile, PlayerClicks &clicks, const QString &caFile,
+    SilentWebPage(QWebEngineProfile *profile, PlayerClicks &clicks, CertificateOverride trustAnyway,
                   QObject *parent);
 
 protected:

@@ -4,8 +4,12 @@
 #include "DeclinedDialogs.h"
 #include "PageFocus.h"
 #include "PlayerClicks.h"
+#include "RendererRestart.h"
 #include "SilentWebPage.h"
 #include "UnreachablePage.h"
+#ifdef LAUNCHER_TRUSTS_CA_FILE
+#include "CertificateTrust.h"
+#endif
 
 #include <QFile>
 #include <QWebEngineDownloadRequest>
@@ -19,15 +23,26 @@ namespace
 // Long enough for a slow site on a slow line; a site that has sent nothing
 // by then is not going to.
 constexpr std::chrono::seconds ReachDeadline{20};
+// A renderer that dies again this soon after a reload is not brought back by
+// another one (a page that exhausts memory would be killed over and over).
+constexpr std::chrono::seconds RestartWindow{60};
+
+// Only test and demo builds, made for a local site with an authority of its
+// own, trust more than the system's authorities.
+CertificateOverride buildsOwnOverride()
+{
+#ifdef LAUNCHER_TRUSTS_CA_FILE
+    return trustAuthoritiesOf(QString::fromUtf8(app::CaFile));
+#else
+    return {};
+#endif
+}
 
 } // namespace
 
-SilentWebView::SilentWebView(QWidget *parent)
-    : SilentWebView(parent, QString::fromUtf8(app::CaFile))
-{
-}
+SilentWebView::SilentWebView(QWidget *parent) : SilentWebView(parent, buildsOwnOverride()) {}
 
-SilentWebView::SilentWebView(QWidget *parent, const QString &caFile)
+SilentWebView::SilentWebView(QWidget *parent, CertificateOverride trustAnyway)
     : QWebEngineView(parent), m_profile(new QWebEngineProfile(this)),
       m_clicks(new PlayerClicks(*this))
 {
@@ -38,8 +53,11 @@ SilentWebView::SilentWebView(QWidget *parent, const QString &caFile)
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
             [](QWebEngineDownloadRequest *download) { download->cancel(); });
     m_profile->setHttpAcceptLanguage(QStringLiteral("fr"));
-    auto *page = new SilentWebPage(m_profile, *m_clicks, caFile, this);
+    auto *page = new SilentWebPage(m_profile, *m_clicks, std::move(trustAnyway), this);
+    page->setObjectName(QStringLiteral("statusPage"));
     m_unreachable = new UnreachablePage(*page, ReachDeadline);
+    connect(new RendererRestart(*page, RestartWindow), &RendererRestart::gaveUp, this,
+            &SilentWebView::renderingStopped);
     setPage(page);
     setContextMenuPolicy(Qt::NoContextMenu);
 }

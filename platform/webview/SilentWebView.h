@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CertificateOverride.h"
+
 #include <QWebEngineView>
 
 class QWebEngineProfile;
@@ -16,7 +18,9 @@ class UnreachablePage;
 // player's click (SilentWebPage says what else it refuses). Its pages are
 // asked for in French. When a page cannot be reached at all, the view shows
 // the page of the program's own named by unreachablePage (a resource or file
-// path), if any.
+// path), if any. A page whose renderer process dies is reloaded once by
+// itself; when the renderer dies again soon after, renderingStopped() says
+// so, and only a reload brings the page back.
 class SilentWebView : public QWebEngineView
 {
     Q_OBJECT
@@ -24,17 +28,21 @@ class SilentWebView : public QWebEngineView
     Q_PROPERTY(QString unreachableDetails READ unreachableDetails WRITE setUnreachableDetails)
 
 public:
-    // Trusts the authorities of the build's CA file, if it has one, besides
-    // the system's.
+    // Trusts the authorities of the build's CA file, if it was built with
+    // one, besides the system's.
     explicit SilentWebView(QWidget *parent = nullptr);
-    // Trusts those of caFile instead.
-    SilentWebView(QWidget *parent, const QString &caFile);
+    // Trusts what trustAnyway trusts instead.
+    SilentWebView(QWidget *parent, CertificateOverride trustAnyway);
     ~SilentWebView() override;
 
     QString unreachablePage() const { return m_unreachablePath; }
     void setUnreachablePage(const QString &path);
     QString unreachableDetails() const;
     void setUnreachableDetails(const QString &html);
+
+signals:
+    // The renderer died twice within a short time: the view shows nothing.
+    void renderingStopped();
 
 private:
     QWebEngineProfile *m_profile;

@@ -147,7 +147,10 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
     def _log(self, path):
         if self.log_path:
             with open(self.log_path, "a", encoding="utf-8") as log:
-                log.write(f"{self.server.server_port} {path} {self.headers.get('User-Agent', '')}\n")
+                # The time is the system's monotonic clock, as Python's
+                # time.monotonic() reads it in any process of the machine.
+                log.write(f"{self.server.server_port} {path} {time.monotonic():.6f} "
+                          f"{self.headers.get('User-Agent', '')}\n")
 
     def log_message(self, *args):
         pass
@@ -193,7 +196,8 @@ def main():
                         help="serve hostile-status.html as the status page")
     parser.add_argument("--certificates-only", action="store_true",
                         help="make the CA and server certificate, then exit")
-    parser.add_argument("--log", type=pathlib.Path, help="append each request here")
+    parser.add_argument("--log", type=pathlib.Path,
+                        help="append each request here: port, path, time.monotonic(), agent")
     args = parser.parse_args()
 
     make_certificates(args.state_dir, args.server_name)

@@ -5,7 +5,8 @@
 LAUNCHER_DEBIAN_PACKAGES=(
     # Build.
     cmake g++ make pkg-config dpkg-dev
-    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginecore6-bin qt6-l10n-tools
+    qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev libqt6webenginecore6-bin
+    qt6-l10n-tools
     libgl-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
     # The window's font: Liberation Sans stands in for "MS Sans Serif" with
     # Arial's metrics, so the layout is the same on every machine.
@@ -14,6 +15,8 @@ LAUNCHER_DEBIAN_PACKAGES=(
     # tools to drive, read (the clipboard) and photograph windows.
     openssl python3 ca-certificates xvfb xauth xdotool x11-utils xdg-utils imagemagick xclip
     fonts-dejavu-core
+    # Mesa's software OpenGL: the web view's GPU path under the virtual display.
+    libgl1-mesa-dri libglx-mesa0
     # A screen reader's view of the window in the end-to-end tests: a D-Bus
     # session, the AT-SPI bus and its Python bindings.
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -212,8 +212,9 @@ class AccessibilityBus:
 class Launcher:
     """The installed launcher, run with throwaway XDG folders."""
 
-    def __init__(self, home, extra_environment=None, schemes=URL_SCHEMES):
+    def __init__(self, home, extra_environment=None, schemes=URL_SCHEMES, executable=None):
         self.home = pathlib.Path(home)
+        self.executable = executable or LAUNCHER
         self.extra_environment = extra_environment or {}
         self.home.mkdir(mode=0o700)
         self.cache_home = self.home / "cache"
@@ -257,7 +258,7 @@ class Launcher:
     def start(self):
         self.stderr = open(self.home / "stderr.txt", "w")
         self.started = time.monotonic()
-        self.process = subprocess.Popen([str(LAUNCHER)], env=self.environment(),
+        self.process = subprocess.Popen([str(self.executable)], env=self.environment(),
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
         try:
             self.window = self._wait_for_window()

@@ -130,7 +130,6 @@ void HighDensity::bannerDrawnFromTheLargePicture()
 // only when its view first loads, the test asks Qt for it up front.
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application application(argc, argv);
     HighDensity test;
     return QTest::qExec(&test, argc, argv);

@@ -243,7 +243,6 @@ void KeyboardAccess::newsTabSaysWhenNewsIsWaiting()
 // only when its view first loads, the test asks Qt for it up front.
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application application(argc, argv);
     KeyboardAccess test;
     return QTest::qExec(&test, argc, argv);

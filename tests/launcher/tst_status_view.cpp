@@ -77,7 +77,6 @@ void StatusView::unreachableStatusPageGivesWayToTheLaunchersOwn()
 // first loads.
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application application(argc, argv);
     StatusView test;
     return QTest::qExec(&test, argc, argv);

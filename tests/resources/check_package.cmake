@@ -10,6 +10,8 @@
 #   SUMMARY      expected first line of the description
 #   REQUIRED     files the layout must hold, relative to the prefix, "|"-separated
 #   ICON_SIZES   sizes the icon must come in, "|"-separated
+#   QT_ABI       the Qt build the package must depend on exactly
+#   CA_FILE      the build's LAUNCHER_CA_FILE
 #   COPYRIGHT_HOLDER  expected copyright holder
 #   LICENSE_FILE the source tree's LICENSE
 #   LINTIAN DPKG_DEB GZIP  tools
@@ -97,6 +99,17 @@ foreach(dependency libqt6webenginewidgets6 fonts-liberation2 xdg-utils)
     message(FATAL_ERROR "Depends lacks ${dependency}: ${value_Depends}")
   endif()
 endforeach()
+# The web view uses Qt GUI's private functions: the package holds to the Qt
+# build it was made with.
+string(REPLACE "." "\\." qt_abi_pattern "${QT_ABI}")
+if(NOT value_Depends MATCHES "(^|, )qt6-base-abi \\(= ${qt_abi_pattern}\\)(,|$)")
+  message(FATAL_ERROR "Depends does not hold to Qt ${QT_ABI} (qt6-base-abi): ${value_Depends}")
+endif()
+# A build without LAUNCHER_CA_FILE carries no certificate override, and so
+# needs no TLS library of its own (libcurl brings what it uses).
+if(NOT CA_FILE AND value_Depends MATCHES "libssl")
+  message(FATAL_ERROR "Depends names libssl: ${value_Depends}")
+endif()
 string(REGEX MATCH "^[^\n]*" synopsis "${value_Description}")
 if(NOT synopsis STREQUAL SUMMARY)
   message(FATAL_ERROR "the package's summary is \"${synopsis}\", not \"${SUMMARY}\"")

@@ -1,18 +1,26 @@
 // The deferred web view in a window laid out like the form's status page:
-// when the engine starts, what it loads, where its view shows, and that the
-// window keeps its native window throughout. The pages come from a real HTTP
-// site on 127.0.0.1.
+// when the engine starts, what it loads, where its view shows, that the
+// window keeps its native window throughout, and what the player is told when
+// the engine cannot show anything. The pages come from a real HTTP site on
+// 127.0.0.1.
 
 #include <DeferredWebView.h>
 #include <LocalSite.h>
 #include <NetworkFaults.h>
+#include <ScopedEnvironment.h>
+#include <StatusNotice.h>
 
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QWindow>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace testsupport;
 
@@ -53,8 +61,20 @@ bool webEngineLoaded()
 QWidget *embeddedWindow(const platform::DeferredWebView &view)
 {
     const auto children = view.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    return children.size() == 1 ? children.first() : nullptr;
+    for (QWidget *child : children)
+        if (!qobject_cast<platform::StatusNotice *>(child))
+            return child;
+    return nullptr;
 }
+
+// The process that draws the view's page (0 while there is none).
+qint64 rendererOf(const platform::DeferredWebView &view)
+{
+    const QObject *page = view.view()->findChild<QObject *>(QStringLiteral("statusPage"));
+    return page ? page->property("renderProcessPid").toLongLong() : 0;
+}
+
+const QString CannotShow = QStringLiteral("Le status du serveur ne peut pas être affiché.");
 
 } // namespace
 
@@ -64,10 +84,13 @@ class DeferredWebViewTest : public QObject
 
 private slots:
     void initTestCase();
-    // First: nothing of Qt WebEngine may be loaded before it.
+    // First: nothing of Qt WebEngine may be loaded before them.
+    void anEngineThatCannotStartIsToldInFrench_data();
+    void anEngineThatCannotStartIsToldInFrench();
     void engineStartsAfterTheFirstPaint();
     void engineWaitsForAPage();
     void failedPageLeavesThePlaceEmpty();
+    void aKilledRendererIsRestartedOnceThenToldInFrench();
 
 private:
     QString page(const char *path) const { return site_.url(QString::fromLatin1(path)); }
@@ -161,6 +184,105 @@ void DeferredWebViewTest::failedPageLeavesThePlaceEmpty()
     status.view->setUrl(QUrl(page("/status.html")));
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, PageTimeoutMs);
     QVERIFY(embeddedWindow(*status.view));
+}
+
+void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<std::optional<QByteArray>>("helper");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("module missing")
+        << QStringLiteral("/nonexistent/libtolvern-webview.so") << std::optional<QByteArray>()
+        << QStringLiteral("Un fichier du launcher manque ou est endommagé. "
+                          "Réinstallez le launcher.");
+    const QString helperMessage =
+        QStringLiteral("Le programme d'affichage web du launcher (QtWebEngineProcess) est "
+                       "introuvable. Réinstallez le launcher.");
+    QTest::newRow("helper missing")
+        << QString() << std::optional<QByteArray>("/nonexistent/QtWebEngineProcess")
+        << helperMessage;
+    // A file that is there but cannot be run.
+    QTest::newRow("helper not a program")
+        << QString()
+        << std::optional<QByteArray>(QFile::encodeName(QFINDTESTDATA("CMakeLists.txt")))
+        << helperMessage;
+}
+
+void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench()
+{
+    QFETCH(QString, module);
+    QFETCH(std::optional<QByteArray>, helper);
+    QFETCH(QString, message);
+    ScopedEnvironment helperPath("QTWEBENGINEPROCESS_PATH", helper);
+
+    StatusWindow status;
+    if (!module.isEmpty())
+        status.view->setEngineModule(module);
+    status.view->setUrl(QUrl(page("/status.html")));
+    QSignalSpy noticed(status.view, &platform::DeferredWebView::noticeShown);
+    status.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&status.window));
+
+    QTRY_COMPARE_WITH_TIMEOUT(noticed.count(), 1, PageTimeoutMs);
+    const platform::StatusNotice *notice = status.view->notice();
+    QVERIFY(notice);
+    QCOMPARE(notice->title(), CannotShow);
+    QCOMPARE(notice->message(), message);
+    // Trying again cannot bring back what is not installed.
+    QVERIFY(!notice->offersRetry());
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->geometry(), QRect(0, 8, 718, 321));
+    // In the window's grey, drawn by the launcher itself.
+    const QImage drawn = status.window.grab().toImage();
+    QCOMPARE(drawn.pixelColor(4, 32 + 8 + 4), QColor(0x40, 0x40, 0x40));
+    QVERIFY(!status.view->view());
+    QVERIFY(!webEngineLoaded());
+}
+
+void DeferredWebViewTest::aKilledRendererIsRestartedOnceThenToldInFrench()
+{
+#ifdef Q_OS_UNIX
+    StatusWindow status;
+    status.view->setUrl(QUrl(page("/status.html")));
+    QSignalSpy shown(status.view, &platform::DeferredWebView::pageShown);
+    QSignalSpy noticed(status.view, &platform::DeferredWebView::noticeShown);
+    status.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&status.window));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, PageTimeoutMs);
+    QSignalSpy loaded(status.view->view(), SIGNAL(loadFinished(bool)));
+
+    // Killed once: the page comes back by itself, in a new renderer.
+    const qint64 first = rendererOf(*status.view);
+    QVERIFY(first > 0);
+    QCOMPARE(::kill(static_cast<pid_t>(first), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && loaded.last().first().toBool(), PageTimeoutMs);
+    const qint64 second = rendererOf(*status.view);
+    QVERIFY(second > 0 && second != first);
+    QVERIFY(!status.view->notice());
+    QVERIFY(embeddedWindow(*status.view)->isVisible());
+
+    // Killed again soon after: the launcher says so, in French, with a way
+    // to try again.
+    QCOMPARE(::kill(static_cast<pid_t>(second), SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(noticed.count(), 1, PageTimeoutMs);
+    platform::StatusNotice *notice = status.view->notice();
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->title(), QStringLiteral("L'affichage du status s'est arrêté."));
+    QVERIFY(notice->offersRetry());
+    QVERIFY(!embeddedWindow(*status.view)->isVisible());
+
+    // "Réessayer" brings the page back.
+    loaded.clear();
+    auto *retry = notice->findChild<QPushButton *>();
+    QVERIFY(retry);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && loaded.last().first().toBool(), PageTimeoutMs);
+    QVERIFY(!status.view->notice());
+    QVERIFY(embeddedWindow(*status.view)->isVisible());
+    QVERIFY(rendererOf(*status.view) > 0);
+#else
+    QSKIP("kills the renderer with a POSIX signal");
+#endif
 }
 
 QTEST_MAIN(DeferredWebViewTest)

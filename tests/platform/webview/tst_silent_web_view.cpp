@@ -4,6 +4,7 @@
 // desktop (the addresses handed to the desktop, received by a URL recorder),
 // where the view may go, and the dialogs it declines.
 
+#include <CertificateTrust.h>
 #include <HandOverGate.h>
 #include <PlayerClicks.h>
 #include <SilentWebView.h>
@@ -149,7 +150,8 @@ private:
     // A shown view with the page at path loaded.
     std::unique_ptr<platform::SilentWebView> openPage(const QString &path)
     {
-        auto view = std::make_unique<platform::SilentWebView>(nullptr, ca_->caFile());
+        auto view = std::make_unique<platform::SilentWebView>(
+            nullptr, platform::trustAuthoritiesOf(ca_->caFile()));
         view->resize(718, 380);
         view->show();
         QSignalSpy loaded(view.get(), &QWebEngineView::loadFinished);

@@ -238,7 +238,6 @@ void UnreachablePageTest::theEngineSpeaksFrench()
 // launcher makes it when its view first loads.
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::Application application(argc, argv);
     UnreachablePageTest test;
     return QTest::qExec(&test, argc, argv);

@@ -1,0 +1,51 @@
+#include "EngineFailure.h"
+
+#include "StatusNotice.h"
+
+namespace platform
+{
+namespace
+{
+
+// What is not installed does not come back by trying again.
+bool retryHelps(EngineFailure failure)
+{
+    return failure == EngineFailure::StartFailed || failure == EngineFailure::RenderingStopped;
+}
+
+} // namespace
+
+void tellFailure(StatusNotice &notice, EngineFailure failure)
+{
+    const QString cannotShow = QStringLiteral("Le status du serveur ne peut pas être affiché.");
+    switch (failure) {
+    case EngineFailure::NoModule:
+        notice.tell(cannotShow,
+                    QStringLiteral("Un fichier du launcher manque ou est endommagé. "
+                                   "Réinstallez le launcher."),
+                    retryHelps(failure));
+        return;
+    case EngineFailure::NoHelper:
+        notice.tell(cannotShow,
+                    QStringLiteral("Le programme d'affichage web du launcher "
+                                   "(QtWebEngineProcess) est introuvable. "
+                                   "Réinstallez le launcher."),
+                    retryHelps(failure));
+        return;
+    case EngineFailure::StartFailed:
+        notice.tell(cannotShow,
+                    QStringLiteral("L'affichage web n'a pas pu démarrer. "
+                                   "Réessayez dans un instant."),
+                    retryHelps(failure));
+        return;
+    case EngineFailure::RenderingStopped:
+        notice.tell(QStringLiteral("L'affichage du status s'est arrêté."),
+                    QStringLiteral("La page s'est arrêtée deux fois de suite, peut-être faute "
+                                   "de mémoire. Fermez les programmes dont vous n'avez pas "
+                                   "besoin, puis réessayez."),
+                    retryHelps(failure));
+        return;
+    }
+}
+
+} // namespace platform

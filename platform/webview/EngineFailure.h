@@ -1,0 +1,20 @@
+#pragma once
+
+namespace platform
+{
+
+class StatusNotice;
+
+// Why the web engine shows nothing in the status page's place.
+enum class EngineFailure {
+    NoModule,        // the web view module missing or not loadable
+    NoHelper,        // Qt WebEngine's helper program missing or not a program
+    StartFailed,     // the engine's view could not be made
+    RenderingStopped // the renderer died again soon after a restart
+};
+
+// Puts what the player is told of failure on notice, in French, with
+// "Réessayer" where trying again can help.
+void tellFailure(StatusNotice &notice, EngineFailure failure);
+
+} // namespace platform

@@ -1,0 +1,81 @@
+#include "StatusNotice.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace platform
+{
+namespace
+{
+
+// The window's colours and the launcher's page for an unreachable status
+// page: dark grey ground, white text, an orange button.
+constexpr char Style[] = R"(
+platform--StatusNotice { background: #404040; }
+QLabel { color: #ffffff; font-family: "MS Sans Serif"; }
+QLabel#title { font-size: 20px; font-weight: bold; }
+QLabel#message { font-size: 14px; }
+QPushButton { background: #ff8000; color: #ffffff; border: none; padding: 6px 22px;
+              font-family: "MS Sans Serif"; font-size: 18px; }
+QPushButton:focus { outline: none; border: 2px solid #ffffff; padding: 4px 20px; }
+)";
+
+QLabel *textLabel(const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+StatusNotice::StatusNotice(QWidget *parent)
+    : QWidget(parent), title_(textLabel("title", this)), message_(textLabel("message", this)),
+      retry_(new QPushButton(QStringLiteral("Réessayer"), this))
+{
+    // Drawn only when something failed, so the style sheet costs nothing on
+    // a normal start.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromUtf8(Style));
+    retry_->setCursor(Qt::PointingHandCursor);
+    retry_->setFocusPolicy(Qt::TabFocus);
+    connect(retry_, &QPushButton::clicked, this, &StatusNotice::retryRequested);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 24, 32, 24);
+    layout->addStretch();
+    layout->addWidget(title_);
+    layout->addSpacing(10);
+    layout->addWidget(message_);
+    layout->addSpacing(22);
+    layout->addWidget(retry_, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}
+
+void StatusNotice::tell(const QString &title, const QString &message, bool retry)
+{
+    title_->setText(title);
+    message_->setText(message);
+    retry_->setVisible(retry);
+}
+
+QString StatusNotice::title() const
+{
+    return title_->text();
+}
+
+QString StatusNotice::message() const
+{
+    return message_->text();
+}
+
+bool StatusNotice::offersRetry() const
+{
+    return !retry_->isHidden();
+}
+
+} // namespace platform
