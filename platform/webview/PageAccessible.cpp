@@ -1,6 +1,7 @@
 #include "PageAccessible.h"
 
 #include "DeferredWebView.h"
+#include "StatusNotice.h"
 #include "ViewWindow.h"
 
 #include <QAccessibleWidget>
@@ -19,28 +20,34 @@ ViewWindow *embeddedWindow(const DeferredWebView &place)
     return window && window->isEmbedded() ? window : nullptr;
 }
 
+// The place shows one thing at a time: the engine's failure notice, else
+// the embedded view's window, else nothing.
 class PlaceAccessible : public QAccessibleWidget
 {
 public:
     explicit PlaceAccessible(DeferredWebView *place) : QAccessibleWidget(place) {}
 
-    int childCount() const override { return shownWindow() ? 1 : 0; }
+    int childCount() const override { return shownChild() ? 1 : 0; }
 
     QAccessibleInterface *child(int index) const override
     {
-        ViewWindow *shown = shownWindow();
+        QObject *shown = shownChild();
         return index == 0 && shown ? QAccessible::queryAccessibleInterface(shown) : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child && shownWindow() && child->object() == shownWindow() ? 0 : -1;
+        QObject *shown = shownChild();
+        return child && shown && child->object() == shown ? 0 : -1;
     }
 
 private:
-    ViewWindow *shownWindow() const
+    QObject *shownChild() const
     {
-        return embeddedWindow(*static_cast<DeferredWebView *>(widget()));
+        const auto &place = *static_cast<DeferredWebView *>(widget());
+        if (StatusNotice *notice = place.notice())
+            return notice;
+        return embeddedWindow(place);
     }
 };
 
