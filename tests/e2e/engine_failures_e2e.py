@@ -197,7 +197,7 @@ class EngineFailures(unittest.TestCase):
         tree = self.workdir / "install"
         shutil.copytree(e2e.DEMO_DIR / "install", tree, symlinks=True)
         (tree / MODULE).unlink()
-        self.check_told(executable=tree / "bin" / "tolvern-launcher",
+        self.check_told(executable=tree / e2e.LAUNCHER.relative_to(e2e.DEMO_DIR / "install"),
                         stderr="Web view: no web engine:")
 
     def test_helper_missing_is_told_in_french(self):
