@@ -24,11 +24,14 @@ namespace
 {
 
 // The module sits at the same place relative to the executable in the build
-// tree and once installed (WEBVIEW_ENGINE_PATH comes from the build).
+// tree and once installed (WEBVIEW_ENGINE_PATH comes from the build; empty
+// in a build without it).
 QString engineModulePath()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral(WEBVIEW_ENGINE_PATH));
+    const QString relative = QStringLiteral(WEBVIEW_ENGINE_PATH);
+    if (relative.isEmpty())
+        return {};
+    return QDir(QCoreApplication::applicationDirPath()).filePath(relative);
 }
 
 } // namespace
@@ -76,7 +79,8 @@ void DeferredWebView::setUnreachableDetails(const QString &html)
     unreachableDetails_ = html;
     if (view_)
         view_->setProperty("unreachableDetails", html);
-    emit unreachableDetailsChanged(html);
+    if (notice_)
+        notice_->setDetails(html);
 }
 
 bool DeferredWebView::event(QEvent *event)
@@ -125,6 +129,10 @@ void DeferredWebView::startEngineWhenDue()
 
 void DeferredWebView::startEngine()
 {
+    if (enginePath_.isEmpty()) {
+        showNotice(EngineFailure::NotBuilt);
+        return;
+    }
     // Qt WebEngine ends the process when its helper program is missing.
     if (!webEngineHelperStartable()) {
         qWarning().noquote() << "Web view: the web engine's helper program is missing";
@@ -191,6 +199,7 @@ void DeferredWebView::showNotice(EngineFailure failure)
     if (!notice_) {
         notice_ = new StatusNotice(this);
         connect(notice_, &StatusNotice::retryRequested, this, &DeferredWebView::retry);
+        notice_->setDetails(unreachableDetails_);
     }
     tellFailure(*notice_, failure);
     // A native window would cover the notice.

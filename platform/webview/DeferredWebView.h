@@ -43,8 +43,9 @@ public:
     QString unreachablePage() const { return unreachablePage_; }
     void setUnreachablePage(const QString &path);
     // HTML of the program's own that the unreachable page shows in its
-    // place for "{{details}}", brought up to date while it shows. Plain
-    // enough (paragraphs, a table) for a QLabel's rich text too.
+    // place for "{{details}}", and the notice below its message, brought up
+    // to date while they show. Plain enough (paragraphs, a table) for Qt's
+    // rich text too.
     void setUnreachableDetails(const QString &html);
     QString unreachableDetails() const { return unreachableDetails_; }
 
@@ -55,6 +56,7 @@ public:
     StatusNotice *notice() const;
 
     // The web engine module; by default the one installed with the program.
+    // Empty: this build has none.
     void setEngineModule(const QString &path) { enginePath_ = path; }
 
 signals:
@@ -64,7 +66,6 @@ signals:
     void pageShown();
     // The notice took the view's place.
     void noticeShown();
-    void unreachableDetailsChanged(const QString &html);
 
 protected:
     bool event(QEvent *event) override;

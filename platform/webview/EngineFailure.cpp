@@ -19,6 +19,13 @@ void tellFailure(StatusNotice &notice, EngineFailure failure)
 {
     const QString cannotShow = QStringLiteral("Le status du serveur ne peut pas être affiché.");
     switch (failure) {
+    case EngineFailure::NotBuilt:
+        notice.tell(cannotShow,
+                    QStringLiteral("Cette version du launcher n'affiche pas les pages web. "
+                                   "Le bouton « Site » de l'accueil ouvre le site de la "
+                                   "communauté dans votre navigateur."),
+                    retryHelps(failure));
+        return;
     case EngineFailure::NoModule:
         notice.tell(cannotShow,
                     QStringLiteral("Un fichier du launcher manque ou est endommagé. "

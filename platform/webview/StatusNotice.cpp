@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace platform
@@ -16,6 +17,8 @@ platform--StatusNotice { background: #404040; }
 QLabel { color: #ffffff; font-family: "MS Sans Serif"; }
 QLabel#title { font-size: 20px; font-weight: bold; }
 QLabel#message { font-size: 14px; }
+QTextBrowser { background: transparent; color: #ffffff; border: none;
+               font-family: "MS Sans Serif"; font-size: 13px; }
 QPushButton { background: #ff8000; color: #ffffff; border: none; padding: 6px 22px;
               font-family: "MS Sans Serif"; font-size: 18px; }
 QPushButton:focus { outline: none; border: 2px solid #ffffff; padding: 4px 20px; }
@@ -31,11 +34,34 @@ QLabel *textLabel(const char *name, QWidget *parent)
     return label;
 }
 
+// The server's facts: the status line centred, the players in a table.
+constexpr char DetailsStyle[] = R"(
+p { text-align: center; margin: 0; }
+table.players { margin-top: 6px; }
+th { text-align: left; padding: 1px 14px 1px 0; color: #ffc080; }
+td { padding: 1px 14px 1px 0; }
+)";
+
+QTextBrowser *detailsView(QWidget *parent)
+{
+    auto *view = new QTextBrowser(parent);
+    view->setObjectName(QStringLiteral("details"));
+    view->document()->setDefaultStyleSheet(QString::fromUtf8(DetailsStyle));
+    // Text to read, nothing to follow, and no stop of its own in the tab
+    // order: the page's keys stay those of the notice.
+    view->setOpenLinks(false);
+    view->setTextInteractionFlags(Qt::NoTextInteraction);
+    view->setFocusPolicy(Qt::NoFocus);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->hide();
+    return view;
+}
+
 } // namespace
 
 StatusNotice::StatusNotice(QWidget *parent)
     : QWidget(parent), title_(textLabel("title", this)), message_(textLabel("message", this)),
-      retry_(new QPushButton(QStringLiteral("Réessayer"), this))
+      details_(detailsView(this)), retry_(new QPushButton(QStringLiteral("Réessayer"), this))
 {
     // Drawn only when something failed, so the style sheet costs nothing on
     // a normal start.
@@ -51,7 +77,10 @@ StatusNotice::StatusNotice(QWidget *parent)
     layout->addWidget(title_);
     layout->addSpacing(10);
     layout->addWidget(message_);
-    layout->addSpacing(22);
+    layout->addSpacing(10);
+    // A long player list scrolls; the title and the button stay in view.
+    layout->addWidget(details_, 1);
+    layout->addSpacing(12);
     layout->addWidget(retry_, 0, Qt::AlignHCenter);
     layout->addStretch();
 }
@@ -61,6 +90,17 @@ void StatusNotice::tell(const QString &title, const QString &message, bool retry
     title_->setText(title);
     message_->setText(message);
     retry_->setVisible(retry);
+}
+
+void StatusNotice::setDetails(const QString &html)
+{
+    details_->setHtml(html);
+    details_->setVisible(!html.isEmpty());
+}
+
+QString StatusNotice::detailsText() const
+{
+    return details_->isHidden() ? QString() : details_->toPlainText();
 }
 
 QString StatusNotice::title() const

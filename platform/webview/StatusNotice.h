@@ -2,12 +2,14 @@
 
 // A notice in the status page's place, drawn by the launcher's own widgets in
 // the window's colours, for when no web page can show there at all: a title,
-// a sentence saying what to do, and a "Réessayer" button where trying again
-// can help.
+// a sentence saying what to do, what the game server itself says (its status
+// line and player list, when known), and a "Réessayer" button where trying
+// again can help.
 
 #include <QWidget>
 
 class QLabel;
+class QTextBrowser;
 class QPushButton;
 
 namespace platform
@@ -23,9 +25,15 @@ public:
     // Shows title and message; with retry, the "Réessayer" button too.
     void tell(const QString &title, const QString &message, bool retry);
 
+    // The game server's own facts: simple HTML (paragraphs, a table) of the
+    // program's own, with every outside text escaped. Empty hides them.
+    void setDetails(const QString &html);
+
     QString title() const;
     QString message() const;
     bool offersRetry() const;
+    // The details as the player reads them, else empty.
+    QString detailsText() const;
 
 signals:
     // The player pressed "Réessayer".
@@ -34,6 +42,7 @@ signals:
 private:
     QLabel *title_;
     QLabel *message_;
+    QTextBrowser *details_;
     QPushButton *retry_;
 };
 

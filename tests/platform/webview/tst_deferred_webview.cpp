@@ -188,36 +188,47 @@ void DeferredWebViewTest::failedPageLeavesThePlaceEmpty()
 
 void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench_data()
 {
-    QTest::addColumn<QString>("module");
+    QTest::addColumn<std::optional<QString>>("module");
     QTest::addColumn<std::optional<QByteArray>>("helper");
     QTest::addColumn<QString>("message");
+    // Built without Qt WebEngine (MinGW's Qt has none): nothing is missing.
+    QTest::newRow("no web view in this build")
+        << std::optional<QString>(QString()) << std::optional<QByteArray>()
+        << QStringLiteral("Cette version du launcher n'affiche pas les pages web. Le bouton "
+                          "« Site » de l'accueil ouvre le site de la communauté dans votre "
+                          "navigateur.");
     QTest::newRow("module missing")
-        << QStringLiteral("/nonexistent/libtolvern-webview.so") << std::optional<QByteArray>()
+        << std::optional<QString>(QStringLiteral("/nonexistent/libtolvern-webview.so"))
+        << std::optional<QByteArray>()
         << QStringLiteral("Un fichier du launcher manque ou est endommagé. "
                           "Réinstallez le launcher.");
     const QString helperMessage =
         QStringLiteral("Le programme d'affichage web du launcher (QtWebEngineProcess) est "
                        "introuvable. Réinstallez le launcher.");
     QTest::newRow("helper missing")
-        << QString() << std::optional<QByteArray>("/nonexistent/QtWebEngineProcess")
+        << std::optional<QString>() << std::optional<QByteArray>("/nonexistent/QtWebEngineProcess")
         << helperMessage;
     // A file that is there but cannot be run.
     QTest::newRow("helper not a program")
-        << QString()
+        << std::optional<QString>()
         << std::optional<QByteArray>(QFile::encodeName(QFINDTESTDATA("CMakeLists.txt")))
         << helperMessage;
 }
 
 void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench()
 {
-    QFETCH(QString, module);
+    QFETCH(std::optional<QString>, module);
     QFETCH(std::optional<QByteArray>, helper);
     QFETCH(QString, message);
     ScopedEnvironment helperPath("QTWEBENGINEPROCESS_PATH", helper);
 
     StatusWindow status;
-    if (!module.isEmpty())
-        status.view->setEngineModule(module);
+    if (module)
+        status.view->setEngineModule(*module);
+    // What the game server said, known before the notice shows.
+    status.view->setUnreachableDetails(
+        QStringLiteral("<p class=\"server-line\">En ligne · 1/32 joueurs</p><table "
+                       "class=\"players\"><tr><td>Maëlle</td><td>12</td></tr></table>"));
     status.view->setUrl(QUrl(page("/status.html")));
     QSignalSpy noticed(status.view, &platform::DeferredWebView::noticeShown);
     status.window.show();
@@ -232,6 +243,13 @@ void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench()
     QVERIFY(!notice->offersRetry());
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->geometry(), QRect(0, 8, 718, 321));
+    // The notice shows the game server's own facts, and follows them.
+    QVERIFY(notice->detailsText().contains(QStringLiteral("En ligne · 1/32 joueurs")));
+    QVERIFY(notice->detailsText().contains(QStringLiteral("Maëlle")));
+    status.view->setUnreachableDetails(QStringLiteral("<p>État du serveur indisponible</p>"));
+    QCOMPARE(notice->detailsText(), QStringLiteral("État du serveur indisponible"));
+    status.view->setUnreachableDetails(QString());
+    QCOMPARE(notice->detailsText(), QString());
     // In the window's grey, drawn by the launcher itself.
     const QImage drawn = status.window.grab().toImage();
     QCOMPARE(drawn.pixelColor(4, 32 + 8 + 4), QColor(0x40, 0x40, 0x40));
