@@ -33,7 +33,10 @@ prefix=$cache/prefix
 jobs=$(nproc)
 mkdir -p "$cache"
 
-ensure_debian_packages "${LAUNCHER_WINDOWS_CROSS_PACKAGES[@]}"
+# The project's own packages too: the host's Qt tools (moc, rcc, uic) build
+# the cross-built Qt, and the installed Qt and libcurl name the source
+# versions to fetch.
+ensure_debian_packages "${LAUNCHER_DEBIAN_PACKAGES[@]}" "${LAUNCHER_WINDOWS_CROSS_PACKAGES[@]}"
 
 # The version of a Debian source package that the installed binary package
 # PACKAGE was built from: the Qt cross-built must match the host's Qt tools.
