@@ -79,7 +79,9 @@ StatusNotice::StatusNotice(QWidget *parent)
     layout->addWidget(message_);
     layout->addSpacing(10);
     // A long player list scrolls; the title and the button stay in view.
-    layout->addWidget(details_, 1);
+    // A column under the message: the table reads as one block with the line.
+    details_->setFixedWidth(440);
+    layout->addWidget(details_, 1, Qt::AlignHCenter);
     layout->addSpacing(12);
     layout->addWidget(retry_, 0, Qt::AlignHCenter);
     layout->addStretch();
