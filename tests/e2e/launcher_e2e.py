@@ -683,14 +683,20 @@ class LauncherEndToEnd(unittest.TestCase):
                 self.assertTrue(site.requested("/to-plain-http"), "the page's script ran")
                 self.assertTrue(launcher.wait_for_stderr("refused to leave HTTPS for"))
                 launcher.click(CLICK_STATUS)
+                self.assertTrue(launcher.wait_for_colour(STATUS_TAB, ORANGE, 10))
+                # The page's own areas show before it is clicked: on a loaded
+                # machine the first frame of the page takes its time.
+                self.assertTrue(launcher.wait_for_colour(CLICK_HOSTILE_FOREIGN, DARK_GREY, 60),
+                                "the hostile page shows")
                 # Clicks: steam: and mailto:, then HTTPS and fifty more. For a
                 # moment after the page is shown the engine drops clicks: the
                 # first one is given again until the page has felt it.
                 for _ in range(10):
                     launcher.click(CLICK_HOSTILE_FOREIGN)
-                    if launcher.wait_for_stderr("not a web address: steam:", seconds=2):
+                    if launcher.wait_for_stderr("not a web address: steam:", seconds=3):
                         break
-                self.assertTrue(launcher.wait_for_stderr("not a web address: steam:"))
+                self.assertTrue(launcher.wait_for_stderr("not a web address: steam:"),
+                                launcher.standard_error())
                 launcher.click(CLICK_HOSTILE_HTTPS)
                 self.assertEqual(launcher.received_addresses(1),
                                  [f"{COMMUNITY_SITE_URL}/clicked"])
