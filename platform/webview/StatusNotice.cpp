@@ -71,19 +71,20 @@ StatusNotice::StatusNotice(QWidget *parent)
     retry_->setFocusPolicy(Qt::TabFocus);
     connect(retry_, &QPushButton::clicked, this, &StatusNotice::retryRequested);
 
+    // Top-anchored, the server's facts last: what they hold and when they
+    // come never moves the button under the player's pointer.
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 24, 32, 24);
-    layout->addStretch();
+    layout->setContentsMargins(32, 24, 32, 12);
     layout->addWidget(title_);
     layout->addSpacing(10);
     layout->addWidget(message_);
-    layout->addSpacing(10);
-    // A long player list scrolls; the title and the button stay in view.
-    // A column under the message: the table reads as one block with the line.
+    layout->addSpacing(16);
+    layout->addWidget(retry_, 0, Qt::AlignHCenter);
+    layout->addSpacing(14);
+    // A column under the button: the table reads as one block with the line,
+    // and a long player list scrolls.
     details_->setFixedWidth(440);
     layout->addWidget(details_, 1, Qt::AlignHCenter);
-    layout->addSpacing(12);
-    layout->addWidget(retry_, 0, Qt::AlignHCenter);
     layout->addStretch();
 }
 

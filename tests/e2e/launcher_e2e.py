@@ -56,6 +56,7 @@ STATUS_PAGE_HEADER = (600, 50)  # in the web view, on the status page's header b
 # whose top left corner is at (0, 24) in the window.
 CLICK_HOSTILE_FOREIGN, CLICK_HOSTILE_HTTPS = (115, 184), (355, 184)
 CLICK_HOSTILE_COLOUR, CLICK_HOSTILE_PLAIN_LINK = (590, 109), (590, 259)
+HOSTILE_AREA = (60, 100)  # the left area's ground, off its caption
 CLICK_NEWS_TEXT = (300, 200)
 NEWS_TEXT_BELOW_FIRST_LINE = (8, 72, 700, 300)  # x, y, width, height
 RETRY_BUTTON = (364, 224)  # "Réessayer" on the launcher's own status page
@@ -686,7 +687,7 @@ class LauncherEndToEnd(unittest.TestCase):
                 self.assertTrue(launcher.wait_for_colour(STATUS_TAB, ORANGE, 10))
                 # The page's own areas show before it is clicked: on a loaded
                 # machine the first frame of the page takes its time.
-                self.assertTrue(launcher.wait_for_colour(CLICK_HOSTILE_FOREIGN, DARK_GREY, 60),
+                self.assertTrue(launcher.wait_for_colour(HOSTILE_AREA, DARK_GREY, 60),
                                 "the hostile page shows")
                 # Clicks: steam: and mailto:, then HTTPS and fifty more. For a
                 # moment after the page is shown the engine drops clicks: the
