@@ -163,7 +163,7 @@ void DeferredWebView::startEngine()
     viewWindow_ = std::make_unique<ViewWindow>(*this);
     view_ = view;
     viewWindow_->setView(view_);
-    connect(view_, SIGNAL(loadFinished(bool)), this, SLOT(onLoadFinished(bool)));
+    connect(view_, SIGNAL(documentShown()), this, SLOT(onDocumentShown()));
     connect(view_, SIGNAL(renderingStopped()), this, SLOT(onRenderingStopped()));
     placeView();
     view_->setProperty("unreachablePage", unreachablePage_);
@@ -172,11 +172,11 @@ void DeferredWebView::startEngine()
     emit viewCreated();
 }
 
-void DeferredWebView::onLoadFinished(bool ok)
+void DeferredWebView::onDocumentShown()
 {
-    // A page that failed leaves the place as it was; once a page has shown,
-    // the view stays.
-    if (!ok || container_ || notice())
+    // Until then the place stays as it was (no error page of the engine's);
+    // once a page has shown, the view stays.
+    if (container_ || notice())
         return;
     viewWindow_->winId();
     container_ = QWidget::createWindowContainer(viewWindow_->windowHandle(), this);

@@ -4,7 +4,8 @@
 // the view's place, size and stacking in the form and starts the web engine
 // only once its window has been painted for the first time and a page has
 // been asked for, so that the window comes up before any of Chromium does.
-// Until a page has loaded, the widget shows what lies behind it. When the
+// Until a document has come (the site's, whatever its HTTP status, or the
+// program's own page), the widget shows what lies behind it. When the
 // engine cannot show anything (its module or its helper program missing, its
 // start failing, its renderer dying again and again), a StatusNotice in the
 // widget's place says so in French, with "Réessayer" where that can help.
@@ -72,7 +73,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
-    void onLoadFinished(bool ok);
+    void onDocumentShown();
     void onRenderingStopped();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "DeclinedDialogs.h"
+#include "PageArrival.h"
 #include "PageFocus.h"
 #include "PlayerClicks.h"
 #include "RendererRestart.h"
@@ -56,6 +57,7 @@ SilentWebView::SilentWebView(QWidget *parent, CertificateOverride trustAnyway)
     auto *page = new SilentWebPage(m_profile, *m_clicks, std::move(trustAnyway), this);
     page->setObjectName(QStringLiteral("statusPage"));
     m_unreachable = new UnreachablePage(*page, ReachDeadline);
+    connect(new PageArrival(*page), &PageArrival::arrived, this, &SilentWebView::documentShown);
     connect(new RendererRestart(*page, RestartWindow), &RendererRestart::gaveUp, this,
             &SilentWebView::renderingStopped);
     setPage(page);

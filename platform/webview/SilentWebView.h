@@ -41,6 +41,10 @@ public:
     void setUnreachableDetails(const QString &html);
 
 signals:
+    // The view holds a document to show: the site's (whatever its HTTP
+    // status, even when its load was cut short) or the program's own; not an
+    // error page of the engine's.
+    void documentShown();
     // The renderer died twice within a short time: the view shows nothing.
     void renderingStopped();
 

@@ -1,6 +1,7 @@
 #include "UnreachablePage.h"
 
 #include "AddressPolicy.h"
+#include "LoadErrors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,13 +12,6 @@
 
 namespace platform
 {
-namespace
-{
-
-// Chromium's net::ERR_ABORTED: the load was given up for another, or stopped.
-constexpr int Aborted = -3;
-
-} // namespace
 
 UnreachablePage::UnreachablePage(QWebEnginePage &page, std::chrono::milliseconds deadline)
     : QObject(&page), m_page(page)
@@ -59,7 +53,7 @@ void UnreachablePage::loadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_deadline.stop();
         if (info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain &&
-            info.errorCode() != Aborted && IsWebAddress(info.url()))
+            info.errorCode() != AbortedLoad && IsWebAddress(info.url()))
             cover(info.url());
         else if (m_stoppedAtDeadline)
             cover(m_loading);

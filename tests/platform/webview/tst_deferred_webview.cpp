@@ -16,8 +16,10 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <csignal>
 #include <sys/types.h>
@@ -90,6 +92,8 @@ private slots:
     void engineStartsAfterTheFirstPaint();
     void engineWaitsForAPage();
     void failedPageLeavesThePlaceEmpty();
+    void whatTheSiteSentShowsHoweverItsLoadEnds_data();
+    void whatTheSiteSentShowsHoweverItsLoadEnds();
     void aKilledRendererIsRestartedOnceThenToldInFrench();
 
 private:
@@ -104,6 +108,22 @@ void DeferredWebViewTest::initTestCase()
     site_.server().Get("/status.html", [](const httplib::Request &, httplib::Response &res) {
         res.set_content("<html><body style='background:#303030'>En ligne</body></html>",
                         "text/html");
+    });
+    // The community's maintenance page.
+    site_.server().Get("/maintenance.html", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 503;
+        res.set_content("<html><body>Maintenance</body></html>", "text/html");
+    });
+    // A page whose own script stops its load while an image is still on
+    // its way: the load ends stopped, with the page there.
+    site_.server().Get("/stops.html", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("<html><body>En ligne<img src='/slow.png'>"
+                        "<script>window.stop();</script></body></html>",
+                        "text/html");
+    });
+    site_.server().Get("/slow.png", [](const httplib::Request &, httplib::Response &res) {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        res.status = 404;
     });
     QVERIFY(site_.start());
 }
@@ -255,6 +275,27 @@ void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench()
     QCOMPARE(drawn.pixelColor(4, 32 + 8 + 4), QColor(0x40, 0x40, 0x40));
     QVERIFY(!status.view->view());
     QVERIFY(!webEngineLoaded());
+}
+
+void DeferredWebViewTest::whatTheSiteSentShowsHoweverItsLoadEnds_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("an HTTP error status") << QStringLiteral("/maintenance.html");
+    QTest::newRow("a load its script cut short") << QStringLiteral("/stops.html");
+}
+
+void DeferredWebViewTest::whatTheSiteSentShowsHoweverItsLoadEnds()
+{
+    QFETCH(QString, path);
+    StatusWindow status;
+    status.view->setUrl(QUrl(site_.url(path)));
+    QSignalSpy shown(status.view, &platform::DeferredWebView::pageShown);
+    status.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&status.window));
+
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, PageTimeoutMs);
+    QVERIFY(embeddedWindow(*status.view));
+    QVERIFY(embeddedWindow(*status.view)->isVisible());
 }
 
 void DeferredWebViewTest::aKilledRendererIsRestartedOnceThenToldInFrench()
