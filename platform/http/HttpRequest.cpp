@@ -100,7 +100,11 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!session.caFile.empty()) {
         set(CURLOPT_CAINFO, session.caFile.c_str());
-        set(CURLOPT_CAPATH, static_cast<const char *>(nullptr));
+        // Only the file's authorities. Schannel has no folder of them to turn
+        // off, and says so.
+        const CURLcode noFolder =
+            curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<const char *>(nullptr));
+        ok = ok && (noFolder == CURLE_OK || noFolder == CURLE_NOT_BUILT_IN);
     } else {
 #ifdef _WIN32
         set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
