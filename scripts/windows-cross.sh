@@ -132,26 +132,33 @@ build_curl() {
 # build folder is the installed Qt), and only the targets the launcher needs.
 # Incremental, as libcurl.
 qt_dir=$cache/qt
+# What the launcher links and loads: the libraries, the entry point that a
+# Windows GUI program's WinMain comes from, and the plugins.
+qt_targets=(Core Gui Widgets Network EntryPointImplementation QWindowsIntegrationPlugin QJpegPlugin)
 build_qt() {
-    [[ -f $cache/qt.stamp ]] && return 0
-    local src
-    src=$(fetch_source qt6-base "$(source_version qt6-base-dev)")
+    # The stamp names the targets built, so that a target added here is
+    # built on the next run.
+    [[ -f $cache/qt.stamp && $(<"$cache/qt.stamp") == "${qt_targets[*]}" ]] && return 0
+    if [[ ! -f $qt_dir/build.ninja ]]; then
+        local src
+        src=$(fetch_source qt6-base "$(source_version qt6-base-dev)")
+        say "configuring Qt for Windows (log: $cache/qt.log)"
+        nice -n 19 cmake -S "$src" -B "$qt_dir" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_dir" \
+            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
+            -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
+            -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
+            -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF \
+            -DFEATURE_tabletevent=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=ON \
+            -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
+            -DFEATURE_system_freetype=OFF -DFEATURE_system_jpeg=OFF \
+            -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF \
+            >"$cache/qt.log"
+    fi
     say "building Qt for Windows (the longest step: half an hour or more on 2 idle cores; log: $cache/qt.log)"
-    nice -n 19 cmake -S "$src" -B "$qt_dir" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$cache/toolchain.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$qt_dir" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
-        -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
-        -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF \
-        -DFEATURE_tabletevent=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=ON \
-        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
-        -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_jpeg=OFF \
-        -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF \
-        >"$cache/qt.log"
-    nice -n 19 cmake --build "$qt_dir" -j"$jobs" \
-        --target Core Gui Widgets Network QWindowsIntegrationPlugin QJpegPlugin >>"$cache/qt.log"
-    touch "$cache/qt.stamp"
+    nice -n 19 cmake --build "$qt_dir" -j"$jobs" --target "${qt_targets[@]}" >>"$cache/qt.log"
+    printf '%s' "${qt_targets[*]}" >"$cache/qt.stamp"
 }
 
 # launcher.exe against the demo site, trusting its certificate authority,

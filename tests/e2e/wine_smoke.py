@@ -44,6 +44,8 @@ class Wine:
 
     def __init__(self, home):
         self.home = pathlib.Path(home)
+        # Wine makes the prefix, not the folders above it.
+        self.home.mkdir(parents=True, exist_ok=True)
         self.prefix = self.home / "prefix"
         self.received = self.home / "received.txt"
         self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
