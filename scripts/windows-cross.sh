@@ -27,6 +27,8 @@ source "$LAUNCHER_REPO_ROOT/scripts/lib/deps.sh"
 source "$LAUNCHER_REPO_ROOT/scripts/lib/windows.sh"
 # shellcheck source=lib/xvfb.sh
 source "$LAUNCHER_REPO_ROOT/scripts/lib/xvfb.sh"
+# shellcheck source=lib/demo.sh
+source "$LAUNCHER_REPO_ROOT/scripts/lib/demo.sh"
 
 cache=$(realpath -m "${LAUNCHER_WINDOWS_CACHE:-$LAUNCHER_REPO_ROOT/build-windows}")
 prefix=$cache/prefix
@@ -177,6 +179,7 @@ build_launcher() {
         -DLAUNCHER_WEB_ENGINE=OFF -DBUILD_TESTING=OFF -DLAUNCHER_BUILD_BENCH=OFF \
         -DLAUNCHER_COMMUNITY_HOST=localhost:48443 \
         -DLAUNCHER_PROBE_URL=http://127.0.0.1:48080/ \
+        -DLAUNCHER_GAME_SERVER="$DEMO_GAME_SERVER" -DLAUNCHER_GAME_QUERY_PORT="$DEMO_GAME_QUERY_PORT" \
         -DLAUNCHER_CA_FILE="$demo/site/ca.pem" >"$cache/launcher.log"
     cmake --build "$cache/build-launcher" -j"$jobs" --target launcher >>"$cache/launcher.log"
 }

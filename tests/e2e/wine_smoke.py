@@ -29,8 +29,8 @@ import unittest
 
 LAUNCHER_EXE = pathlib.Path(sys.argv.pop(2)).resolve()
 
-from launcher_e2e import (CLICK_NEWS, CLICK_PLAY, HOME_TAB, NEWS_TAB, ORANGE, PLAY_URL,  # noqa: E402
-                          DemoSite, blinks, close, run)
+from launcher_e2e import (CLICK_HOME, CLICK_NEWS, CLICK_PLAY, HOME_TAB, NEWS_TAB,  # noqa: E402
+                          ORANGE, PLAY_URL, DemoSite, blinks, close, run)
 
 CAPTION = "TOLVERN Sandbox Launcher v1.0.3"
 CLIENT_SIZE = (718, 380)
@@ -183,7 +183,8 @@ class WineSmoke(unittest.TestCase):
                 self.assertTrue(blinks(launcher.news_tab_colours(2.5)), "the News tab blinks")
                 report("news fetched over HTTPS (Schannel, demo authority); News tab blinks")
                 cache = self.wait_for_cache(wine)
-                self.assertEqual(cache.read_bytes(), NEWS.encode("cp1252") + b"\r\n")
+                # The feed came in Windows-1252; the cache keeps the text in UTF-8.
+                self.assertEqual(cache.read_bytes(), NEWS.encode("utf-8") + b"\r\n")
                 report(f"news kept in {cache.relative_to(wine.prefix)}")
 
                 # No steam: handler in a new prefix: the French warning.
@@ -210,6 +211,8 @@ class WineSmoke(unittest.TestCase):
                 report("changed news: News tab blinks")
                 launcher.click(CLICK_NEWS)
                 self.assertTrue(close(launcher.colour_at(NEWS_TAB), ORANGE))
+                # "Jouer" is on the home page.
+                launcher.click(CLICK_HOME)
                 launcher.click(CLICK_PLAY)
                 self.assertEqual(launcher.process.wait(timeout=60), 0, "the launcher closes")
                 self.assertEqual(wine.received_addresses(1), [PLAY_URL])
