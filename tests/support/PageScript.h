@@ -8,19 +8,26 @@
 #include <QVariant>
 #include <QWebEnginePage>
 
+#include <memory>
+
 namespace testsupport
 {
 
 inline QVariant evaluate(QWebEnginePage &page, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
+    // Shared with the callback, which may still come after a time-out.
+    struct Answer {
+        bool done = false;
+        QVariant value;
+    };
+    const auto answer = std::make_shared<Answer>();
+    page.runJavaScript(script, [answer](const QVariant &value) {
+        answer->value = value;
+        answer->done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 5000);
-    return result;
+    if (!QTest::qWaitFor([&] { return answer->done; }, 5000))
+        qWarning("The page's script gave no answer in 5 s: %s", qPrintable(script));
+    return answer->value;
 }
 
 // The text of the page's body, as a user reads it.
