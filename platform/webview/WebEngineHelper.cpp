@@ -10,7 +10,7 @@ namespace platform
 namespace
 {
 
-#ifdef Q_OS_WIN
+#ifdef _WIN32
 constexpr char HelperName[] = "QtWebEngineProcess.exe";
 #else
 constexpr char HelperName[] = "QtWebEngineProcess";

@@ -27,7 +27,7 @@ void prepareWebEngineStart()
 {
     if (qt_gl_global_share_context())
         return;
-#ifdef Q_OS_WIN
+#ifdef _WIN32
     qputenv("QT_D3DCREATE_MULTITHREADED", "1");
 #endif
     // Owned by the application object, so it outlives every web view; a

@@ -300,7 +300,7 @@ void DeferredWebViewTest::whatTheSiteSentShowsHoweverItsLoadEnds()
 
 void DeferredWebViewTest::aKilledRendererIsRestartedOnceThenToldInFrench()
 {
-#ifdef Q_OS_UNIX
+#ifndef _WIN32
     StatusWindow status;
     status.view->setUrl(QUrl(page("/status.html")));
     QSignalSpy shown(status.view, &platform::DeferredWebView::pageShown);
