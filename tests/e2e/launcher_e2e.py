@@ -388,21 +388,11 @@ class Launcher:
         return shot
 
     def colour_at(self, spot, shot=None):
-        shot = shot or self.screenshot()
-        text = run("convert", str(shot), "-crop", f"1x1+{spot[0]}+{spot[1]}", "-depth", "8",
-                   "txt:-")
-        pixel_line = text.splitlines()[1]  # "0,0: (r,g,b)  #RRGGBB  srgb(...)"
-        hex_colour = pixel_line[pixel_line.index("#") + 1:].split()[0]
-        return tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
+        return pixel_colour(shot or self.screenshot(), spot)
 
     def news_tab_colours(self, seconds):
         """The colours the News tab shows over a few seconds, sampled."""
-        seen = set()
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            seen.add(self.colour_at(NEWS_TAB))
-            time.sleep(0.1)
-        return seen
+        return colours_seen(lambda: self.colour_at(NEWS_TAB), seconds)
 
     def colours_until(self, spot, colour, seconds):
         """The colours a spot shows, sampled with the time since the first
@@ -505,6 +495,25 @@ def send_delete_window(window):
         x.XFlush(display)
     finally:
         x.XCloseDisplay(display)
+
+
+def pixel_colour(shot, spot):
+    """The RGB colour of one pixel of a screenshot file."""
+    text = run("convert", str(shot), "-crop", f"1x1+{spot[0]}+{spot[1]}", "-depth", "8",
+               "txt:-")
+    pixel_line = text.splitlines()[1]  # "0,0: (r,g,b)  #RRGGBB  srgb(...)"
+    hex_colour = pixel_line[pixel_line.index("#") + 1:].split()[0]
+    return tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def colours_seen(colour, seconds):
+    """The set of colours that colour() gave, sampled for a few seconds."""
+    seen = set()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        seen.add(colour())
+        time.sleep(0.1)
+    return seen
 
 
 def close(a, b, tolerance=12):

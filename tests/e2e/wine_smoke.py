@@ -30,7 +30,8 @@ import unittest
 LAUNCHER_EXE = pathlib.Path(sys.argv.pop(2)).resolve()
 
 from launcher_e2e import (CLICK_HOME, CLICK_NEWS, CLICK_PLAY, HOME_TAB, NEWS_TAB,  # noqa: E402
-                          ORANGE, PLAY_URL, DemoSite, blinks, close, run)
+                          ORANGE, PLAY_URL, DemoSite, blinks, close, colours_seen,
+                          pixel_colour, run)
 
 CAPTION = "TOLVERN Sandbox Launcher v1.0.3"
 CLIENT_SIZE = (718, 380)
@@ -144,18 +145,10 @@ class WineLauncher:
     def colour_at(self, spot):
         shot = self.wine.home / "shot.png"
         run("import", "-window", self.window, str(shot))
-        x, y = self.spot(spot)
-        text = run("convert", str(shot), "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-")
-        hex_colour = text.splitlines()[1].split("#", 1)[1].split()[0]
-        return tuple(int(hex_colour[i:i + 2], 16) for i in (0, 2, 4))
+        return pixel_colour(shot, self.spot(spot))
 
     def news_tab_colours(self, seconds):
-        seen = set()
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            seen.add(self.colour_at(NEWS_TAB))
-            time.sleep(0.1)
-        return seen
+        return colours_seen(lambda: self.colour_at(NEWS_TAB), seconds)
 
     def click(self, spot):
         x, y = self.spot(spot)
