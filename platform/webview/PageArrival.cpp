@@ -1,7 +1,7 @@
 #include "PageArrival.h"
 
 #include "AddressPolicy.h"
-#include "LoadErrors.h"
+#include "PageLoads.h"
 
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -38,10 +38,8 @@ void PageArrival::loadingChanged(const QWebEngineLoadingInfo &info)
 
 bool PageArrival::documentCameSinceLoadStart() const
 {
-    // The history's current entry is made when a document arrives.
-    const QWebEngineHistoryItem shown = m_page.history()->currentItem();
-    return m_loadStartedAt.isValid() && shown.isValid() && shown.lastVisited() >= m_loadStartedAt &&
-           IsWebAddress(shown.url());
+    return documentArrivedSince(m_page, m_loadStartedAt) &&
+           IsWebAddress(m_page.history()->currentItem().url());
 }
 
 } // namespace platform

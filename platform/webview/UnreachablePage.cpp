@@ -1,11 +1,10 @@
 #include "UnreachablePage.h"
 
 #include "AddressPolicy.h"
-#include "LoadErrors.h"
+#include "PageLoads.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -81,8 +80,7 @@ void UnreachablePage::deadlinePassed()
     // Once the site's answer has begun to show (the history's current entry
     // was made after the load started), the page is the site's, however
     // slowly the rest of it comes.
-    const QWebEngineHistoryItem shown = m_page.history()->currentItem();
-    if (shown.isValid() && shown.lastVisited() >= m_loadStartedAt)
+    if (documentArrivedSince(m_page, m_loadStartedAt))
         return;
     m_stoppedAtDeadline = true;
     m_page.triggerAction(QWebEnginePage::Stop);
