@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # shellcheck source-path=SCRIPTDIR
-# Runs a command (default: the test command, scripts/test.sh) in a clean
-# clone of the committed HEAD, inside a minimal Debian 12 root made afresh
-# with mmdebstrap (variant apt, plus ca-certificates and git): no compiler,
-# no Qt, no python3, no fonts. That is what a new user's machine looks like,
-# so an install step, package or font that the scripts forget fails here,
-# even where it passes on a machine that has been used before.
+# Usage: scripts/fresh-machine.sh [--suite trixie|bookworm] [COMMAND...]
 #
-# Needs root (to make the root and chroot into it) and a Debian 12 mirror in
+# Runs a command (default: the test command, scripts/test.sh) in a clean
+# clone of the committed HEAD, inside a minimal Debian root made afresh with
+# mmdebstrap (variant apt, plus ca-certificates and git): no compiler, no Qt,
+# no python3, no fonts. That is what a new user's machine looks like, so an
+# install step, package or font that the scripts forget fails here, even
+# where it passes on a machine that has been used before. The root is
+# Debian 13 (trixie) by default, Debian 12 (bookworm) with --suite bookworm
+# (13 and 12 are taken too).
+#
+# Needs root (to make the root and chroot into it) and a Debian mirror in
 # this machine's apt sources (it stops, saying so, when they name none);
 # installs mmdebstrap when it is missing.
 # Uncommitted changes are not included. Exits with the command's status.
@@ -19,24 +23,34 @@ set -euo pipefail
 script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$script_dir/lib/common.sh"
 
-readonly SUITE=bookworm
-
-# debian_mirror: the mirror that this machine's apt sources use for the
-# suite: the first URI of a deb822 stanza (sources.list.d/*.sources) or of a
-# one-line "deb" entry (sources.list, sources.list.d/*.list) that names it.
-# Prints nothing when there is none.
+# debian_mirror SUITE: the Debian mirror that this machine's apt sources
+# use: the first URI of a deb822 stanza (sources.list.d/*.sources) or of a
+# one-line "deb" entry (sources.list, sources.list.d/*.list) that names
+# SUITE, else the first that names another of Debian's releases (a mirror of
+# the archive holds them all; the security and updates suites are not
+# mirrors of it). Prints nothing when there is none.
 debian_mirror() {
+    local suite=$1
     local files=() file
     for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
         /etc/apt/sources.list.d/*.sources; do
         [[ -r $file ]] && files+=("$file")
     done
     ((${#files[@]} > 0)) || return 0
-    awk -v suite="$SUITE" '
+    awk -v suite="$suite" '
+        function names_release(list, n, words, i) {
+            n = split(list, words, " ")
+            for (i = 1; i <= n; i++)
+                if (words[i] ~ /^(buster|bullseye|bookworm|trixie|forky|oldstable|stable|testing)$/)
+                    return 1
+            return 0
+        }
+        function take(candidate, list) {
+            if ((" " list " ") ~ (" " suite " ") && exact == "") exact = candidate
+            if (names_release(list) && other == "") other = candidate
+        }
         function stanza_end() {
-            if (types ~ /(^| )deb( |$)/ && (" " suites " ") ~ (" " suite " ") && uri != "" && !found) {
-                print uri; found = 1
-            }
+            if (types ~ /(^| )deb( |$)/ && uri != "") take(uri, suites)
             types = ""; suites = ""; uri = ""
         }
         FNR == 1 { stanza_end() }
@@ -48,12 +62,15 @@ debian_mirror() {
             if ($1 == "URIs:") uri = $2
             next
         }
-        $1 == "deb" && !found {
+        $1 == "deb" {
             i = 2
             if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
-            if ($(i + 1) == suite) { print $i; found = 1 }
+            take($i, $(i + 1))
         }
-        END { stanza_end() }
+        END {
+            stanza_end()
+            if (exact != "") print exact; else if (other != "") print other
+        }
     ' "${files[@]}"
 }
 
@@ -89,6 +106,17 @@ run_in_root() {
 
 main() {
     [[ $(id -u) -eq 0 ]] || die "this needs root: it makes a Debian root and runs in it"
+    local suite=trixie
+    if [[ ${1:-} == --suite ]]; then
+        case ${2:-} in
+        trixie | 13) suite=trixie ;;
+        bookworm | 12) suite=bookworm ;;
+        *) die "--suite takes trixie (Debian 13) or bookworm (Debian 12)" ;;
+        esac
+        shift 2
+    fi
+    local release=13
+    [[ $suite == bookworm ]] && release=12
     (($# > 0)) || set -- scripts/test.sh
     local repo
     repo=$(git -C "$LAUNCHER_REPO_ROOT" rev-parse --show-toplevel)
@@ -101,20 +129,20 @@ main() {
     root=$(mktemp -d "${LAUNCHER_FRESH_ROOT_PARENT:-/var/tmp}/launcher-fresh.XXXXXX")
     add_cleanup "rm -rf --one-file-system '$root'"
     local mirror
-    mirror=$(debian_mirror)
-    [[ -n $mirror ]] || die "this machine's apt sources name no mirror for Debian $SUITE" \
+    mirror=$(debian_mirror "$suite")
+    [[ -n $mirror ]] || die "this machine's apt sources name no Debian mirror" \
         "(a \"deb\" entry in /etc/apt/sources.list or a stanza in" \
         "/etc/apt/sources.list.d/*.sources); add one, then try again"
-    say "making a minimal Debian 12 root in $root from $mirror"
+    say "making a minimal Debian $release ($suite) root in $root from $mirror"
     mmdebstrap --quiet --variant=apt --include=ca-certificates,git \
-        "$SUITE" "$root" "$mirror"
+        "$suite" "$root" "$mirror"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     git clone --quiet --no-hardlinks "$repo" "$root/root/project"
     say "cloned $(git -C "$repo" rev-parse --short HEAD); running: $*"
 
     local status=0
     run_in_root "$root" "$(printf '%q ' "$@")" || status=$?
-    say "'$*' exited with $status in the fresh root"
+    say "'$*' exited with $status in the fresh Debian $release root"
     exit "$status"
 }
 

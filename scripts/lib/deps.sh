@@ -1,6 +1,31 @@
 # shellcheck shell=bash
-# The Debian 12 packages needed to build, run and test the launcher, and
-# their installation. Source it; do not run it.
+# The Debian packages needed to build, run and test the launcher on the
+# supported systems, Debian 13 (trixie) and Debian 12 (bookworm), and their
+# installation. Source it; do not run it.
+
+# debian_release: the major version of the supported Debian release this
+# machine runs (13 or 12), read from /etc/os-release; a derivative counts as
+# the Debian release its DEBIAN_CODENAME or VERSION_CODENAME names. Prints
+# nothing on any other system.
+debian_release() {
+    [[ -r /etc/os-release ]] || return 0
+    local fields
+    # shellcheck disable=SC1091 # the machine's own file, read in a subshell
+    fields=$(. /etc/os-release && printf '%s %s %s' "${ID:-none}" \
+        "${DEBIAN_CODENAME:-${VERSION_CODENAME:-none}}" "${VERSION_ID:-none}")
+    local id codename version_id
+    read -r id codename version_id <<<"$fields"
+    case $codename in
+    trixie) echo 13 ;;
+    bookworm) echo 12 ;;
+    *) [[ $id == debian && $version_id =~ ^1[23]$ ]] && echo "$version_id" ;;
+    esac
+    return 0
+}
+
+# The release this machine runs; empty on an unsupported system, where
+# ensure_debian_packages stops with a message naming the supported ones.
+LAUNCHER_DEBIAN_RELEASE=$(debian_release)
 
 LAUNCHER_DEBIAN_PACKAGES=(
     # Build.
@@ -28,15 +53,28 @@ LAUNCHER_DEBIAN_PACKAGES=(
     librsvg2-bin
     # The check that the cache write reaches the disk before its rename.
     strace
-    # libproxy running a proxy auto-configuration script, for the end-to-end
-    # case of a script that never ends.
-    libproxy1-plugin-webkit
 )
 
-# What scripts/sanitize-and-fuzz.sh needs besides: clang 14 with libFuzzer and
-# the sanitizers' run-time libraries, and llvm-symbolizer for readable stacks.
+# What scripts/sanitize-and-fuzz.sh needs besides: Debian's clang with
+# libFuzzer and the sanitizers' run-time libraries of its version, and
+# llvm-symbolizer for readable stacks.
 # shellcheck disable=SC2034 # used by the scripts that source this file
-LAUNCHER_SANITIZER_PACKAGES=(clang libclang-rt-14-dev llvm)
+LAUNCHER_SANITIZER_PACKAGES=(clang llvm)
+
+# What differs between the releases: libproxy runs a proxy auto-configuration
+# script (the end-to-end case of a script that never ends) through a plug-in
+# on Debian 12 and by itself (duktape) on Debian 13; clang's run-time
+# libraries bear its version.
+case $LAUNCHER_DEBIAN_RELEASE in
+12)
+    LAUNCHER_DEBIAN_PACKAGES+=(libproxy1-plugin-webkit)
+    LAUNCHER_SANITIZER_PACKAGES+=(libclang-rt-14-dev)
+    ;;
+13)
+    LAUNCHER_DEBIAN_PACKAGES+=(libproxy1v5)
+    LAUNCHER_SANITIZER_PACKAGES+=(libclang-rt-19-dev)
+    ;;
+esac
 
 # missing_debian_packages PACKAGE...: prints the packages that are not
 # installed, one a line. A package that dpkg has
@@ -59,8 +97,14 @@ missing_debian_packages() {
 # packages (by default the list above) when run as root; otherwise prints
 # the command to run and stops.
 ensure_debian_packages() {
-    command -v dpkg-query >/dev/null ||
-        die "this needs Debian 12 (or a derivative): dpkg-query was not found"
+    if [[ -z $LAUNCHER_DEBIAN_RELEASE ]]; then
+        local system
+        # shellcheck disable=SC1091
+        system=$( (. /etc/os-release && echo "${PRETTY_NAME:-}") 2>/dev/null) || true
+        die "${system:-this system} is not supported: these scripts install the" \
+            "packages of Debian 13 (trixie) or Debian 12 (bookworm), or of a system" \
+            "derived from one of them"
+    fi
     (($# > 0)) || set -- "${LAUNCHER_DEBIAN_PACKAGES[@]}"
     local missing
     mapfile -t missing < <(missing_debian_packages "$@")

@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# The Debian 12 packages of the Windows checks (scripts/windows-check.sh and
+# The Debian packages of the Windows checks (scripts/windows-check.sh and
 # scripts/windows-cross.sh), beyond the test command's. Source it; do not
 # run it.
 

@@ -10,7 +10,8 @@
 #   SUMMARY      expected first line of the description
 #   REQUIRED     files the layout must hold, relative to the prefix, "|"-separated
 #   ICON_SIZES   sizes the icon must come in, "|"-separated
-#   QT_ABI       the Qt build the package must depend on exactly
+#   QT_CORE_LIBRARY  the Qt Core library the build links; the package must
+#                depend exactly on the Qt build that its Debian package provides
 #   CA_FILE      the build's LAUNCHER_CA_FILE
 #   COPYRIGHT_HOLDER  expected copyright holder
 #   LICENSE_FILE the source tree's LICENSE
@@ -95,15 +96,31 @@ if(NOT value_Package STREQUAL PACKAGE OR NOT value_Version STREQUAL "1.0.3"
   message(FATAL_ERROR "Package/Version/Section are ${value_Package}/${value_Version}/${value_Section}")
 endif()
 foreach(dependency libqt6webenginewidgets6 fonts-liberation2 xdg-utils)
-  if(NOT value_Depends MATCHES "(^|, )${dependency}( |,|$)")
+  if(NOT value_Depends MATCHES "(^|, |\\| )${dependency}( |,|$)")
     message(FATAL_ERROR "Depends lacks ${dependency}: ${value_Depends}")
   endif()
 endforeach()
 # The web view uses Qt GUI's private functions: the package holds to the Qt
-# build it was made with.
-string(REPLACE "." "\\." qt_abi_pattern "${QT_ABI}")
-if(NOT value_Depends MATCHES "(^|, )qt6-base-abi \\(= ${qt_abi_pattern}\\)(,|$)")
-  message(FATAL_ERROR "Depends does not hold to Qt ${QT_ABI} (qt6-base-abi): ${value_Depends}")
+# build it was made with, by one of the build relations that dpkg says the
+# package of the Qt Core library it links provides.
+file(REAL_PATH "${QT_CORE_LIBRARY}" qt_core_library)
+run(dpkg-query --search "${qt_core_library}")
+string(REGEX MATCH "^[^:, ]+" qt_core_package "${run_output}")
+run(dpkg-query --show --showformat=\${Provides} "${qt_core_package}")
+string(REGEX MATCHALL "qt6-base(-private)?-abi \\(= [^)]+\\)" qt_build_relations "${run_output}")
+if(NOT qt_build_relations)
+  message(FATAL_ERROR "${qt_core_package} provides no Qt build relation: ${run_output}")
+endif()
+set(pinned FALSE)
+foreach(relation IN LISTS qt_build_relations)
+  string(REGEX REPLACE "([().+])" "\\\\\\1" relation_pattern "${relation}")
+  if(value_Depends MATCHES "(^|, )${relation_pattern}(,|$)")
+    set(pinned TRUE)
+  endif()
+endforeach()
+if(NOT pinned)
+  message(FATAL_ERROR "Depends holds to none of ${qt_build_relations} "
+    "(provided by ${qt_core_package}): ${value_Depends}")
 endif()
 # A build without LAUNCHER_CA_FILE carries no certificate override, and so
 # needs no TLS library of its own (libcurl brings what it uses).
