@@ -93,9 +93,12 @@ Times measureOnce(const QString &news)
         std::fprintf(stderr, "news_page_bench: the window was not exposed\n");
     times.open = timed(*form, [&] { QTest::mouseClick(newsTab, Qt::LeftButton); });
     times.opened = text->isVisible();
-    for (const auto &[key, modifiers] :
+    // Not structured bindings: C++17 does not let a lambda capture them.
+    for (const auto &press :
          {std::pair{Qt::Key_End, Qt::ControlModifier}, std::pair{Qt::Key_PageUp, Qt::NoModifier},
           std::pair{Qt::Key_Home, Qt::ControlModifier}}) {
+        const Qt::Key key = press.first;
+        const Qt::KeyboardModifiers modifiers = press.second;
         times.scroll =
             std::max(times.scroll, timed(*form, [&] { QTest::keyClick(text, key, modifiers); }));
         if (key == Qt::Key_End)

@@ -12,6 +12,7 @@
 
 #include <ServerQueryExchange.h>
 #include <ServerQueryProtocol.h>
+#include <ServerStatusText.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -72,15 +73,27 @@ void requireWithin(const std::vector<Player> &players, qsizetype bytes)
     FUZZ_REQUIRE(names <= bytes);
 }
 
+// What the player is shown stays on one line: no character that a text
+// layout breaks a line at.
+void requireOneLine(const QString &shown)
+{
+    for (const QChar c : shown)
+        FUZZ_REQUIRE(c != u'\n' && c != u'\r' && c != u'\v' && c != u'\f' && c != QChar(0x85) &&
+                     c != QChar(0x2028) && c != QChar(0x2029));
+}
+
 void checkReply(QByteArrayView message)
 {
     const Reply reply = decodeReply(message);
     const qsizetype body = message.size() - ReplyHeaderBytes;
     if (const auto *info = std::get_if<ServerInfo>(&reply)) {
         requireWithin(*info, body);
+        requireOneLine(statusLine(ServerStatus{*info, {}}));
     } else if (const auto *players = std::get_if<std::vector<Player>>(&reply)) {
         requireWithin(*players, body - 1); // after the count byte
         FUZZ_REQUIRE(players->size() <= quint8(message[ReplyHeaderBytes]));
+        for (const PlayerRow &row : playerRows(*players))
+            requireOneLine(row.name);
     } else if (std::holds_alternative<Challenge>(reply)) {
         FUZZ_REQUIRE(body >= 4);
     }

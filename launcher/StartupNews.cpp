@@ -56,10 +56,12 @@ bool probeAnswers(const StartupAddresses &addresses, const Deadline &deadline, S
         result.notes << QStringLiteral("Connectivity probe: ") + noTimeLeft();
         return false;
     }
-    std::string error;
+    platform::RequestError error;
     if (platform::HttpRequest::open(*session, addresses.probeUrl, options, &error))
         return true;
-    result.notes << QStringLiteral("Connectivity probe: %1").arg(QString::fromStdString(error));
+    result.notes << QStringLiteral("Connectivity probe: %1 (%2)")
+                        .arg(QString::fromUtf8(platform::describe(error.kind)),
+                             QString::fromStdString(error.text));
     return false;
 }
 

@@ -17,24 +17,53 @@ QString count(int value, const char *singular, const char *plural)
     return QString::fromUtf8(value > 1 ? plural : singular);
 }
 
+// Whatever a text layout takes for the end of a line or paragraph: shown as
+// a space, so that one line stays one line.
+bool breaksLine(char32_t c)
+{
+    switch (c) {
+    case U'\t':
+    case U'\n':
+    case U'\v':
+    case U'\f':
+    case U'\r':
+    case 0x85:   // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QString displayText(const QString &fromServer, int maxChars)
 {
+    if (maxChars <= 0)
+        return QString();
     // Counted in code points, so that no pair of surrogates is cut in two.
-    QList<uint> shown;
-    for (const uint c : fromServer.toUcs4()) {
-        const QChar::Category category = QChar::category(c);
-        if (category == QChar::Other_Control || category == QChar::Other_Format)
-            continue;
-        if (shown.size() == maxChars) {
-            shown.back() = 0x2026; // an ellipsis where the rest was cut
+    QString shown;
+    int count = 0;
+    qsizetype lastStart = 0;
+    for (char32_t c : fromServer.toUcs4()) {
+        if (breaksLine(c)) {
+            c = U' ';
+        } else {
+            const QChar::Category category = QChar::category(c);
+            if (category == QChar::Other_Control || category == QChar::Other_Format)
+                continue;
+        }
+        if (count == maxChars) {
+            shown.truncate(lastStart);
+            shown += QChar(0x2026); // an ellipsis where the rest was cut
             break;
         }
-        shown.push_back(c);
+        lastStart = shown.size();
+        shown += QChar::fromUcs4(c);
+        ++count;
     }
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(shown.constData()), shown.size())
-        .trimmed();
+    return shown.trimmed();
 }
 
 QString statusLine(const QueryOutcome &outcome)

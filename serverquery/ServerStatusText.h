@@ -16,8 +16,10 @@ namespace serverquery
 
 inline constexpr char UnavailableText[] = "État du serveur indisponible";
 
-// A string from the server made fit to show: control and formatting
-// characters (line breaks, direction overrides) removed, cut at maxChars.
+// A string from the server made fit to show on one line: line and paragraph
+// breaks (U+2028, U+2029, U+0085 and the ASCII ones) shown as spaces, other
+// control and formatting characters (direction overrides) removed, cut at
+// maxChars code points (nothing at all for 0 or less).
 QString displayText(const QString &fromServer, int maxChars = 64);
 
 // "En ligne · 12/32 joueurs · ile_centrale", with the bots and the password

@@ -38,10 +38,17 @@ bool readWholeBody(platform::HttpRequest &request, BodyBytes &body)
     return true;
 }
 
+// The kind in the launcher's own words, then the library's explanation.
+QString failureText(platform::HttpFailure kind, const std::string &libraryText)
+{
+    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(platform::describe(kind)),
+                                         QString::fromStdString(libraryText));
+}
+
 QString failureText(const platform::HttpRequest &request)
 {
     if (request.broken())
-        return QString::fromStdString(request.errorText());
+        return failureText(request.failure(), request.errorText());
     return QStringLiteral("HTTP status %1").arg(request.status());
 }
 
@@ -58,10 +65,11 @@ FetchResult URLSource(const QString &url, const QString &caFile, const FetchLimi
     }
     platform::RequestOptions options;
     options.deadline = limits.deadline;
-    std::string error;
+    platform::RequestError error;
     const auto request = platform::HttpRequest::open(*session, url.toStdString(), options, &error);
     if (!request) {
-        result.errorText = QString::fromStdString(error);
+        result.transferFailure = error.kind;
+        result.errorText = failureText(error.kind, error.text);
         return result;
     }
     // Coded bytes are not the text: they are refused, never decoded here.
@@ -79,8 +87,10 @@ FetchResult URLSource(const QString &url, const QString &caFile, const FetchLimi
     result.text = takeBodyText(body);
     const long status = request->status();
     result.succeeded = request->completed() && status >= 200 && status <= 299;
-    if (!result.succeeded)
+    if (!result.succeeded) {
+        result.transferFailure = request->failure();
         result.errorText = failureText(*request);
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 // Downloads the whole body of one web resource as text.
 
 #include <AppConfig.h>
+#include <HttpRequest.h>
 
 #include <QString>
 
@@ -26,8 +27,11 @@ struct FetchResult {
     QString text;
     // A response came with a status from 200 to 299 and its whole body.
     bool succeeded = false;
-    // Why the fetch failed, for logs and tests; empty on success.
+    // Why the fetch failed, for logs; empty on success.
     QString errorText;
+    // The kind of fault when the transfer itself failed; None when it
+    // succeeded or the fetch refused what came (a status, a coding, a size).
+    platform::HttpFailure transferFailure = platform::HttpFailure::None;
 };
 
 // An HTTPS or HTTP GET of url with the agent "vb wininet", without any

@@ -33,20 +33,17 @@ bool isHttps(const std::string &url)
 
 std::unique_ptr<HttpRequest> HttpRequest::open(const HttpSession &session, const std::string &url,
                                                const RequestOptions &options,
-                                               std::string *errorText)
+                                               RequestError *error)
 {
     std::unique_ptr<HttpRequest> request(new HttpRequest(session.shared()));
-    if (!request->configure(url, options)) {
-        if (errorText)
-            *errorText = request->errorText();
-        return nullptr;
+    if (request->configure(url, options)) {
+        while (!request->headersDone_ && !request->finished_)
+            request->advance();
+        if (request->headersDone_ || request->completed())
+            return request;
     }
-    while (!request->headersDone_ && !request->finished_)
-        request->advance();
-    if (request->headersDone_ || request->completed())
-        return request;
-    if (errorText)
-        *errorText = request->errorText();
+    if (error)
+        *error = {request->failure(), request->errorText()};
     return nullptr;
 }
 
@@ -208,6 +205,72 @@ std::string HttpRequest::errorText() const
     if (errorBuffer_[0] != '\0')
         return errorBuffer_;
     return curl_easy_strerror(result_);
+}
+
+const char *describe(HttpFailure kind)
+{
+    switch (kind) {
+    case HttpFailure::None:
+        return "no failure";
+    case HttpFailure::BadAddress:
+        return "bad address";
+    case HttpFailure::NameNotFound:
+        return "name not found";
+    case HttpFailure::Unreachable:
+        return "unreachable";
+    case HttpFailure::Tls:
+        return "TLS failure";
+    case HttpFailure::RedirectRefused:
+        return "redirect refused";
+    case HttpFailure::TooManyRedirects:
+        return "too many redirects";
+    case HttpFailure::EmptyReply:
+        return "empty reply";
+    case HttpFailure::TimedOut:
+        return "timed out";
+    case HttpFailure::CutShort:
+        return "cut short";
+    case HttpFailure::Other:
+        break;
+    }
+    return "failed";
+}
+
+HttpFailure HttpRequest::failure() const
+{
+    if (!broken())
+        return HttpFailure::None;
+    switch (result_) {
+    case CURLE_URL_MALFORMAT:
+        return HttpFailure::BadAddress;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        // The first address's scheme is checked before anything is sent.
+        return locationSeen_ ? HttpFailure::RedirectRefused : HttpFailure::BadAddress;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return HttpFailure::NameNotFound;
+    case CURLE_COULDNT_CONNECT:
+        return HttpFailure::Unreachable;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+        return HttpFailure::Tls;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return HttpFailure::TooManyRedirects;
+    case CURLE_GOT_NOTHING:
+        return HttpFailure::EmptyReply;
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpFailure::TimedOut;
+    case CURLE_PARTIAL_FILE:
+        return HttpFailure::CutShort;
+    default:
+        return HttpFailure::Other;
+    }
 }
 
 std::size_t HttpRequest::onBody(char *data, std::size_t size, std::size_t count, void *self)

@@ -28,15 +28,39 @@ struct RequestOptions {
     std::optional<ProxySetting> proxy;
 };
 
+// The kind of fault that ended a transfer, whatever words the HTTP library
+// has for it (they change between its versions).
+enum class HttpFailure {
+    None,
+    BadAddress,       // not an address the client takes
+    NameNotFound,     // the host's (or proxy's) name did not resolve
+    Unreachable,      // no connection: refused, no route, connect time-out
+    Tls,              // the secure channel failed, the certificate included
+    RedirectRefused,  // a redirect to a scheme not allowed (HTTPS to HTTP)
+    TooManyRedirects,
+    EmptyReply,       // the server closed the connection without a response
+    TimedOut,         // the deadline passed, or the server stalled
+    CutShort,         // the body ended before its announced end
+    Other,
+};
+
+// A few words for the kind, the same whatever the library says: "timed out".
+const char *describe(HttpFailure kind);
+
+struct RequestError {
+    HttpFailure kind = HttpFailure::None;
+    std::string text; // the library's explanation, for logs
+};
+
 class HttpRequest
 {
 public:
     // Null when no response came: bad address, name not found, connection
-    // refused or timed out, TLS failure, refused redirect. The reason goes to
-    // errorText when given. Any HTTP status counts as a response.
+    // refused or timed out, TLS failure, refused redirect. What went wrong
+    // goes to error when given. Any HTTP status counts as a response.
     static std::unique_ptr<HttpRequest> open(const HttpSession &session, const std::string &url,
                                              const RequestOptions &options = {},
-                                             std::string *errorText = nullptr);
+                                             RequestError *error = nullptr);
     ~HttpRequest();
     HttpRequest(const HttpRequest &) = delete;
     HttpRequest &operator=(const HttpRequest &) = delete;
@@ -53,6 +77,8 @@ public:
     bool broken() const { return finished_ && result_ != CURLE_OK; }
     // Why the transfer failed; empty while it has not.
     std::string errorText() const;
+    // What kind of fault ended the transfer; None while it has not failed.
+    HttpFailure failure() const;
     // The codings the final response says its body is in (Content-Encoding,
     // and Transfer-Encoding other than chunked), lower case, comma-separated;
     // empty when the body comes as it is. Nothing asks for a coding, and

@@ -2,6 +2,7 @@
 
 #include "ViewWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -63,6 +64,14 @@ void PageKeyboard::setViewWindow(ViewWindow *window)
     connect(window, &ViewWindow::focusLeaves, this, &PageKeyboard::leave);
     // Clicks into the page reach its window before any widget in it.
     window->windowHandle()->installEventFilter(this);
+    // Some Qt versions (6.8) also give the engine's own input widget the
+    // focus on a click into the page: the place takes it back, so that the
+    // keyboard keeps going through it (Tab out of the page, the focus frame)
+    // and the page is told through the view as for any other focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && window_ && (now == window_ || window_->isAncestorOf(now)))
+            place_.setFocus(Qt::MouseFocusReason);
+    });
     // The player may have come to the place before the page showed.
     if (place_.hasFocus()) {
         tellView(QEvent::FocusIn, byKeyboard_ ? Qt::TabFocusReason : Qt::OtherFocusReason);

@@ -39,8 +39,18 @@ import urllib.parse
 
 SKIPPED = 77
 SYSTEM_AUTHORITIES = "/etc/ssl/certs/ca-certificates.crt"
-# libproxy's module that runs proxy scripts (libproxy1-plugin-webkit).
+# What runs proxy scripts for libproxy: a module of libproxy 0.4
+# (libproxy1-plugin-webkit, Debian 12), or libproxy 0.5's own back end when it
+# was built with duktape (Debian 13).
 LIBPROXY_PAC_RUNNERS = "/usr/lib/*/libproxy/*/modules/pacrunner_*.so"
+LIBPROXY_BACKENDS = "/usr/lib/*/libproxy/libpxbackend-*.so"
+
+
+def libproxy_runs_proxy_scripts():
+    if glob.glob(LIBPROXY_PAC_RUNNERS):
+        return True
+    return any(b"libduktape" in pathlib.Path(backend).read_bytes()
+               for backend in glob.glob(LIBPROXY_BACKENDS))
 
 if len(sys.argv) < 5:
     sys.exit(__doc__)
@@ -313,7 +323,7 @@ class HostileNetwork(unittest.TestCase):
         names_and_servers(self.workdir, [LOOPBACK])
         with Site(self.workdir, probe_delay=8):
             launcher = self.run_until_closed(self.launcher(), self.shows_no_news)
-        self.assertTrue(any(line.startswith("News feed:") and "timed out" in line
+        self.assertTrue(any(line.startswith("News feed: timed out")
                             for line in launcher.stderr_lines()), launcher.stderr_lines())
 
     def check_proxy_script(self, behaviour):
@@ -335,8 +345,8 @@ class HostileNetwork(unittest.TestCase):
         self.check_proxy_script(PacServer.LATE)
 
     def test_proxy_script_that_never_ends_window_and_news(self):
-        if not glob.glob(LIBPROXY_PAC_RUNNERS):
-            self.skipTest("libproxy runs no proxy scripts here (libproxy1-plugin-webkit)")
+        if not libproxy_runs_proxy_scripts():
+            self.skipTest("libproxy runs no proxy scripts here (Debian 12: libproxy1-plugin-webkit)")
         self.check_proxy_script(PacServer.ENDLESS_SCRIPT)
 
     def test_launcher_exec_d_by_an_older_process_fetches_news(self):

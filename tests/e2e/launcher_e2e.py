@@ -747,7 +747,8 @@ class LauncherEndToEnd(unittest.TestCase):
                 self.assertLess(launcher.shown_after, WINDOW_DEADLINE_SECONDS)
                 colours = launcher.news_tab_colours(1.0)
                 self.assertTrue(all(close(c, DARK_GREY) for c in colours), colours)
-        self.assertIn("News feed: SSL connection timeout", launcher.stderr_lines())
+        self.assertTrue(any(line.startswith("News feed: timed out")
+                            for line in launcher.stderr_lines()), launcher.stderr_lines())
 
     def test_status_opened_at_once_shows_the_frame_until_the_page_comes(self):
         # The engine starts after the window's first frame; the status page

@@ -34,6 +34,7 @@ private slots:
     void line();
     void displayText_data();
     void displayText();
+    void displayTextOfNoWidth();
     void duration_data();
     void duration();
     void htmlEscapesWhatTheServerSent();
@@ -77,6 +78,10 @@ void ServerStatusTextTest::displayText_data()
                            << "Maëlle";
     QTest::newRow("controls and direction override") << "\tTor\u202E\r\n"
                                                      << "Tor";
+    QTest::newRow("line and paragraph separators")
+        << QString::fromUtf8("a\u2028b\u2029c\u0085d") << "a b c d";
+    QTest::newRow("line breaks inside") << "a\r\nb\tc"
+                                        << "a  b c";
     QTest::newRow("long") << QString(100, 'a') << QString(7, 'a') + QChar(0x2026);
     QTest::newRow("long, of pairs of surrogates")
         << QString::fromUtf8("😀").repeated(20)
@@ -88,6 +93,14 @@ void ServerStatusTextTest::displayText()
     QFETCH(QString, fromServer);
     QFETCH(QString, expected);
     QCOMPARE(serverquery::displayText(fromServer, 8), expected);
+}
+
+// A zero or negative width shows nothing rather than reading before the start.
+void ServerStatusTextTest::displayTextOfNoWidth()
+{
+    QCOMPARE(serverquery::displayText(QStringLiteral("ile"), 0), QString());
+    QCOMPARE(serverquery::displayText(QStringLiteral("ile"), -1), QString());
+    QCOMPARE(serverquery::displayText(QStringLiteral("ile"), 1), QString(QChar(0x2026)));
 }
 
 void ServerStatusTextTest::duration_data()

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 
+using platform::HttpFailure;
 using namespace testsupport;
 
 namespace
@@ -108,21 +109,27 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<HttpFailure>("kind");
+        // The launcher's own words for a status; the library's, whatever they
+        // are, for a transfer that failed.
         QTest::addColumn<QString>("errorText");
-        QTest::newRow("no response") << "refused" << QString() << "Couldn't connect";
+        QTest::newRow("no response") << "refused" << QString() << HttpFailure::Unreachable
+                                     << QString();
         QTest::newRow("404 keeps its page") << "404"
-                                            << "status 404"
+                                            << "status 404" << HttpFailure::None
                                             << "HTTP status 404";
         QTest::newRow("500 keeps its page") << "500"
-                                            << "status 500"
+                                            << "status 500" << HttpFailure::None
                                             << "HTTP status 500";
         QTest::newRow("body cut short keeps the part")
-            << "cut" << QString::fromLatin1(patternBytes(300)) << "transfer closed";
+            << "cut" << QString::fromLatin1(patternBytes(300)) << HttpFailure::CutShort
+            << QString();
     }
     void failureIsReported()
     {
         QFETCH(QString, fault);
         QFETCH(QString, text);
+        QFETCH(HttpFailure, kind);
         QFETCH(QString, errorText);
         RefusingPort refusing;
         RawServer cut(cutShort(patternBytes(300), 1000));
@@ -135,6 +142,8 @@ private slots:
         else
             result = fetch(sites_->https.url("/status/" + fault));
         QVERIFY(!result.succeeded);
+        QCOMPARE(result.transferFailure, kind);
+        QVERIFY(!result.errorText.isEmpty());
         QVERIFY2(result.errorText.contains(errorText), qPrintable(result.errorText));
         QCOMPARE(result.text, text);
     }
@@ -207,7 +216,7 @@ private slots:
         limits.deadline = started + 1500ms;
         const web::FetchResult result = web::URLSource(server.url("/"), QString(), limits);
         QVERIFY(!result.succeeded);
-        QVERIFY2(result.errorText.contains("timed out"), qPrintable(result.errorText));
+        QCOMPARE(result.transferFailure, HttpFailure::TimedOut);
         QVERIFY(std::chrono::steady_clock::now() - started < 6s);
     }
 

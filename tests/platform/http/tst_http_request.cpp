@@ -19,9 +19,11 @@
 #include <memory>
 #include <optional>
 
+using platform::HttpFailure;
 using platform::HttpRequest;
 using platform::HttpSession;
 using platform::ProxyMode;
+using platform::RequestError;
 using namespace testsupport;
 
 namespace
@@ -179,32 +181,24 @@ private slots:
 
     void noResponseMeansNoRequest_data()
     {
-        // The fault, and a piece of libcurl's explanation that names it.
+        // The fault, and the kind the request names it by.
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("refused port") << "refused"
-                                      << "Couldn't connect";
-        QTest::newRow("unresolvable name") << "unresolvable"
-                                           << "resolve host";
-        QTest::newRow("malformed address") << "malformed"
-                                           << "bad/illegal format";
-        QTest::newRow("certificate of another authority") << "untrusted"
-                                                          << "certificate";
-        QTest::newRow("https to http redirect") << "downgrade"
-                                                << "\"http\" not supported";
-        QTest::newRow("HTTPS in capitals to http redirect") << "downgrade, capitals"
-                                                            << "\"http\" not supported";
-        QTest::newRow("more than 10 redirects") << "loop"
-                                                << "Maximum (10) redirects";
-        QTest::newRow("closed without a response") << "closed"
-                                                   << "Empty reply";
-        QTest::newRow("accepted, never answers") << "silent"
-                                                 << "too slow";
+        QTest::addColumn<HttpFailure>("kind");
+        QTest::newRow("refused port") << "refused" << HttpFailure::Unreachable;
+        QTest::newRow("unresolvable name") << "unresolvable" << HttpFailure::NameNotFound;
+        QTest::newRow("malformed address") << "malformed" << HttpFailure::BadAddress;
+        QTest::newRow("certificate of another authority") << "untrusted" << HttpFailure::Tls;
+        QTest::newRow("https to http redirect") << "downgrade" << HttpFailure::RedirectRefused;
+        QTest::newRow("HTTPS in capitals to http redirect")
+            << "downgrade, capitals" << HttpFailure::RedirectRefused;
+        QTest::newRow("more than 10 redirects") << "loop" << HttpFailure::TooManyRedirects;
+        QTest::newRow("closed without a response") << "closed" << HttpFailure::EmptyReply;
+        QTest::newRow("accepted, never answers") << "silent" << HttpFailure::TimedOut;
     }
     void noResponseMeansNoRequest()
     {
         QFETCH(QString, fault);
-        QFETCH(QString, reason);
+        QFETCH(HttpFailure, kind);
         RefusingPort refusing;
         RawServer closing([](RawConnection &connection) { connection.readRequest(); });
         RawServer silent(neverAnswers());
@@ -232,11 +226,12 @@ private slots:
             url = closing.url("/");
         else
             url = silent.url("/");
-        std::string error;
+        RequestError error;
         const auto request =
             HttpRequest::open(session(ProxyMode::Direct, caFile), url.toStdString(), {}, &error);
         QVERIFY(!request);
-        QVERIFY2(QString::fromStdString(error).contains(reason), error.c_str());
+        QCOMPARE(error.kind, kind);
+        QVERIFY(!error.text.empty());
         QCOMPARE(platform::liveCurlHandles(), 0);
     }
 
@@ -250,6 +245,7 @@ private slots:
         QCOMPARE(readAll(*request).bytes, patternBytes(300));
         QVERIFY(request->broken());
         QVERIFY(!request->completed());
+        QCOMPARE(request->failure(), HttpFailure::CutShort);
         QVERIFY(!request->errorText().empty());
     }
 
@@ -274,16 +270,16 @@ private slots:
         platform::RequestOptions options;
         const auto started = std::chrono::steady_clock::now();
         options.deadline = started + (fault == QLatin1String("passed") ? -1ms : 1500ms);
-        std::string error;
+        RequestError error;
         const auto request =
             HttpRequest::open(session(), server.url("/").toStdString(), options, &error);
         if (request) {
             readAll(*request);
             QVERIFY(request->broken());
-            error = request->errorText();
+            error = {request->failure(), request->errorText()};
         }
         const auto took = std::chrono::steady_clock::now() - started;
-        QVERIFY2(QString::fromStdString(error).contains("timed out"), error.c_str());
+        QVERIFY2(error.kind == HttpFailure::TimedOut, error.text.c_str());
         // Ended at the deadline, not by the 10 s stall rule.
         QVERIFY2(took < 6s, qPrintable(QString::number(took / 1ms)));
         QCOMPARE(server.connections(), fault == QLatin1String("passed") ? 0 : 1);
@@ -312,6 +308,8 @@ private slots:
         QTest::newRow("chunked") << "Transfer-Encoding: chunked\r\n"
                                  << "4\r\nnews\r\n0\r\n\r\n"
                                  << "";
+        // libcurl 7 passes it on; libcurl 8 refuses a transfer coding that it
+        // was not asked to decode. Either way, no coded body passes as plain.
         QTest::newRow("gzip as transfer coding") << "Transfer-Encoding: gzip, chunked\r\n"
                                                  << "4\r\nnews\r\n0\r\n\r\n"
                                                  << "gzip";
@@ -325,6 +323,8 @@ private slots:
             answering("HTTP/1.1 200 OK\r\n" + headers.toStdString() + "\r\n" + body.toStdString()));
         QVERIFY(server.start());
         const auto request = HttpRequest::open(session(), server.url("/").toStdString());
+        if (!request && headers.startsWith(QLatin1String("Transfer-Encoding: gzip")))
+            return;
         QVERIFY(request);
         QCOMPARE(QString::fromStdString(request->bodyCodings()), codings);
     }
