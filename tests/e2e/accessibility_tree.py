@@ -21,12 +21,21 @@ STATES = ("focusable", "focused", "selectable", "selected", "showing")
 MAX_NODES = 2000
 
 
+def role_name(role):
+    """The role's name in AT-SPI's enumeration ("page tab"). A button is
+    named "push button" whatever the version: at-spi2-core 2.5x renamed it
+    "button" (Debian 13), the role itself is the same."""
+    if role == Atspi.Role.PUSH_BUTTON:
+        return "push button"
+    return role.value_nick.replace("-", " ")
+
+
 def describe(node, out):
     if len(out) >= MAX_NODES:
         return
     state_set = node.get_state_set()
     out.append({
-        "role": node.get_role_name(),
+        "role": role_name(node.get_role()),
         "name": node.get_name() or "",
         "description": node.get_description() or "",
         "states": [s for s in STATES if state_set.contains(getattr(Atspi.StateType, s.upper()))],

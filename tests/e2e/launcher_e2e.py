@@ -285,7 +285,7 @@ class Launcher:
                                      "before showing its window")
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
                                     str(self.process.pid)], capture_output=True, text=True)
-            ids = found.stdout.split()
+            ids = [w for w in found.stdout.split() if is_top_level(w)]
             if ids:
                 return ids[0]
             time.sleep(0.1)
@@ -344,12 +344,15 @@ class Launcher:
             time.sleep(0.2)
 
     def other_windows(self, seconds=10):
-        """The launcher's visible windows besides its main one (message boxes)."""
+        """The launcher's visible top-level windows besides its main one
+        (message boxes). Native child windows carry the process's id too
+        (Qt 6.8 marks them), and are no windows of their own to the player."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
                                     str(self.process.pid)], capture_output=True, text=True)
-            others = [w for w in found.stdout.split() if w != self.window]
+            others = [w for w in found.stdout.split()
+                      if w != self.window and is_top_level(w)]
             if others:
                 return others
             time.sleep(0.1)
@@ -855,7 +858,12 @@ class LauncherEndToEnd(unittest.TestCase):
             with debugging:
                 self.assertTrue(site.requested("/status.html"))
                 time.sleep(1)
-            self.assertIn("qt.webenginecontext", debugging.standard_error())
+            # The engine's own notes, which the quiet run filters: its start-up
+            # report (Qt 6.4 logs it by default, Qt 6.8 no longer does) or its
+            # note that the sandbox is off (these runs are root's).
+            self.assertTrue(any(note in debugging.standard_error()
+                                for note in ("qt.webenginecontext", "Sandboxing disabled")),
+                            debugging.standard_error())
 
     def test_keyboard_alone_switches_pages_and_plays(self):
         with DemoSite(self.workdir, NEWS.encode()):
