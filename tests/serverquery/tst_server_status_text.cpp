@@ -54,9 +54,10 @@ void ServerStatusTextTest::line_data()
         << "En ligne · 12/32 joueurs (dont 2 bots) · ile_centrale · avec mot de passe";
     QTest::newRow("no map name") << QueryOutcome(status(0, 8, 0, false, ""))
                                  << "En ligne · 0/8 joueur";
+    // The break shows as a space: the line stays one line.
     QTest::newRow("map name with a line break")
         << QueryOutcome(status(2, 8, 0, false, "ile\n_nord\u202E"))
-        << "En ligne · 2/8 joueurs · ile_nord";
+        << "En ligne · 2/8 joueurs · ile _nord";
     QTest::newRow("no answer") << QueryOutcome(QueryError::Timeout)
                                << "État du serveur indisponible";
     QTest::newRow("refused answer")
