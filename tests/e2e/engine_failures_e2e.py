@@ -221,8 +221,11 @@ class EngineFailures(unittest.TestCase):
                 # The engine draws as on a desktop: its GPU thread (in the
                 # launcher's process, as Qt WebEngine runs it on Linux) on
                 # Mesa's OpenGL, and neither the GPU nor GPU compositing off.
+                # Mesa's drivers are swrast_dri.so up to Mesa 24.1 (Debian 12),
+                # one libgallium-*.so from 24.2 on (Debian 13).
                 maps = pathlib.Path(f"/proc/{launcher.process.pid}/maps").read_text()
-                self.assertIn("swrast_dri", maps, "Mesa's software OpenGL in the launcher")
+                self.assertTrue("swrast_dri" in maps or "/libgallium-" in maps,
+                                "Mesa's OpenGL in the launcher")
                 first = wait_for(lambda: renderers_of(launcher))
                 self.assertEqual(len(first), 1, first)
                 for pid in [launcher.process.pid] + descendants(launcher.process.pid):
