@@ -2,9 +2,9 @@
 # shellcheck source-path=SCRIPTDIR
 # Looks for faults that named test cases miss, in the code that reads bytes
 # from outside:
-# 1. builds build-sanitize/ with clang under AddressSanitizer and
-#    UndefinedBehaviorSanitizer and runs the tests labelled "sanitized" (those
-#    that do not load Qt WebEngine);
+# 1. builds the whole tree in build-sanitize/ with clang under
+#    AddressSanitizer and UndefinedBehaviorSanitizer and runs the tests
+#    labelled "sanitized" (those that do not load Qt WebEngine);
 # 2. builds the fuzz targets of fuzz/ in build-fuzz/ and runs each in turn on
 #    its seed corpus and dictionary for a bounded time (30 s by default).
 # Any finding fails the run; a fuzz finding prints its input (base64 and hex)
@@ -43,8 +43,11 @@ configure_with_clang() {
 }
 
 run_sanitized_tests() {
-    configure_with_clang "$sanitize_dir" -DLAUNCHER_SANITIZE=address,undefined -DBUILD_TESTING=ON
-    cmake --build "$sanitize_dir" -j"$(nproc)" --target sanitized_tests
+    # The whole tree, benchmarks included: so every source also compiles with
+    # clang, which refuses some things that g++ lets through.
+    configure_with_clang "$sanitize_dir" -DLAUNCHER_SANITIZE=address,undefined -DBUILD_TESTING=ON \
+        -DLAUNCHER_BUILD_BENCH=ON
+    cmake --build "$sanitize_dir" -j"$(nproc)"
     say "running the sanitized tests"
     ctest --test-dir "$sanitize_dir" -L sanitized --output-on-failure --no-tests=error \
         -j"${CTEST_PARALLEL_LEVEL:-2}" --timeout "${LAUNCHER_TEST_TIMEOUT:-300}"
