@@ -19,7 +19,7 @@ void PageArrival::loadingChanged(const QWebEngineLoadingInfo &info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-        m_loadStartedAt = QDateTime::currentDateTimeUtc();
+        m_historyAtLoadStart = markHistory(m_page);
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         emit arrived();
@@ -38,7 +38,7 @@ void PageArrival::loadingChanged(const QWebEngineLoadingInfo &info)
 
 bool PageArrival::documentCameSinceLoadStart() const
 {
-    return documentArrivedSince(m_page, m_loadStartedAt) &&
+    return documentArrivedSince(m_page, m_historyAtLoadStart) &&
            IsWebAddress(m_page.history()->currentItem().url());
 }
 

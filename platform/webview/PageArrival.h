@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "PageLoads.h"
+
 #include <QObject>
 
 class QWebEngineLoadingInfo;
@@ -29,7 +30,7 @@ private:
     bool documentCameSinceLoadStart() const;
 
     QWebEnginePage &m_page;
-    QDateTime m_loadStartedAt;
+    HistoryMark m_historyAtLoadStart;
 };
 
 } // namespace platform

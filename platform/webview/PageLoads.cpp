@@ -1,16 +1,30 @@
 #include "PageLoads.h"
 
-#include <QDateTime>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 
 namespace platform
 {
 
-bool documentArrivedSince(const QWebEnginePage &page, const QDateTime &start)
+bool HistoryMark::operator==(const HistoryMark &other) const
 {
-    const QWebEngineHistoryItem shown = page.history()->currentItem();
-    return start.isValid() && shown.isValid() && shown.lastVisited() >= start;
+    return count == other.count && index == other.index && url == other.url &&
+           lastVisited == other.lastVisited;
+}
+
+HistoryMark markHistory(const QWebEnginePage &page)
+{
+    const QWebEngineHistory &history = *page.history();
+    const QWebEngineHistoryItem current = history.currentItem();
+    if (history.count() == 0 || !current.isValid())
+        return {};
+    return {history.count(), history.currentItemIndex(), current.url(), current.lastVisited()};
+}
+
+bool documentArrivedSince(const QWebEnginePage &page, const HistoryMark &mark)
+{
+    const HistoryMark now = markHistory(page);
+    return now.count > 0 && now != mark;
 }
 
 } // namespace platform

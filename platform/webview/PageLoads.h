@@ -2,7 +2,9 @@
 
 // What the status page's observers of a page's loads read alike.
 
-class QDateTime;
+#include <QDateTime>
+#include <QUrl>
+
 class QWebEnginePage;
 
 namespace platform
@@ -12,8 +14,25 @@ namespace platform
 // for another, or stopped.
 inline constexpr int AbortedLoad = -3;
 
-// Whether a document arrived in the page at or after start: the history's
-// current entry is made when one does.
-bool documentArrivedSince(const QWebEnginePage &page, const QDateTime &start);
+// Where a page's history stood at one moment: its length, its current entry
+// and when that entry was last visited. A document arriving makes a new
+// current entry, or visits the current one again (a reload).
+struct HistoryMark {
+    int count = 0;
+    int index = -1;
+    QUrl url;
+    QDateTime lastVisited;
+
+    bool operator==(const HistoryMark &other) const;
+    bool operator!=(const HistoryMark &other) const { return !(*this == other); }
+};
+
+HistoryMark markHistory(const QWebEnginePage &page);
+
+// Whether a document arrived in the page since the mark was taken (when a
+// load began): the history moved on from it. The history is compared with
+// itself, never with the clock, which may be stepped back or forth meanwhile
+// (the network time fixed right after boot).
+bool documentArrivedSince(const QWebEnginePage &page, const HistoryMark &mark);
 
 } // namespace platform

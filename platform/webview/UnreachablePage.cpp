@@ -37,7 +37,7 @@ void UnreachablePage::loadingChanged(const QWebEngineLoadingInfo &info)
         m_stoppedAtDeadline = false;
         if (IsWebAddress(info.url())) {
             m_loading = info.url();
-            m_loadStartedAt = QDateTime::currentDateTimeUtc();
+            m_historyAtLoadStart = markHistory(m_page);
             m_deadline.start();
         }
         return;
@@ -77,10 +77,10 @@ void UnreachablePage::setDetails(const QString &html)
 
 void UnreachablePage::deadlinePassed()
 {
-    // Once the site's answer has begun to show (the history's current entry
-    // was made after the load started), the page is the site's, however
-    // slowly the rest of it comes.
-    if (documentArrivedSince(m_page, m_loadStartedAt))
+    // Once the site's answer has begun to show (the history moved on since
+    // the load started), the page is the site's, however slowly the rest of
+    // it comes.
+    if (documentArrivedSince(m_page, m_historyAtLoadStart))
         return;
     m_stoppedAtDeadline = true;
     m_page.triggerAction(QWebEnginePage::Stop);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "PageLoads.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -45,7 +46,7 @@ private:
     QString m_details;
     QTimer m_deadline;
     QUrl m_loading;
-    QDateTime m_loadStartedAt;
+    HistoryMark m_historyAtLoadStart;
     bool m_stoppedAtDeadline = false;
     bool m_covering = false;
     bool m_covered = false;
