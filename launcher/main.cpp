@@ -1,5 +1,6 @@
 #include "AppConfig.h"
 #include "Application.h"
+#include "EngineEnvironment.h"
 #include "EngineLogging.h"
 #include "Form1.h"
 #include "ProcessClock.h"
@@ -13,6 +14,8 @@ int main(int argc, char *argv[])
 {
     const auto mainStart = std::chrono::steady_clock::now();
     const auto deadline = startupDeadline(platform::ProcessStartTime(), mainStart);
+    // Before any thread starts.
+    platform::setWebEngineEnvironment();
     platform::quietenWebEngine();
     platform::Application application(argc, argv);
     // An error in the startup sequence ends the launcher before its window

@@ -32,15 +32,15 @@ struct RequestOptions {
 // has for it (they change between its versions).
 enum class HttpFailure {
     None,
-    BadAddress,       // not an address the client takes
-    NameNotFound,     // the host's (or proxy's) name did not resolve
-    Unreachable,      // no connection: refused, no route, connect time-out
-    Tls,              // the secure channel failed, the certificate included
-    RedirectRefused,  // a redirect to a scheme not allowed (HTTPS to HTTP)
+    BadAddress,      // not an address the client takes
+    NameNotFound,    // the host's (or proxy's) name did not resolve
+    Unreachable,     // no connection: refused, no route, connect time-out
+    Tls,             // the secure channel failed, the certificate included
+    RedirectRefused, // a redirect to a scheme not allowed (HTTPS to HTTP)
     TooManyRedirects,
-    EmptyReply,       // the server closed the connection without a response
-    TimedOut,         // the deadline passed, or the server stalled
-    CutShort,         // the body ended before its announced end
+    EmptyReply, // the server closed the connection without a response
+    TimedOut,   // the deadline passed, or the server stalled
+    CutShort,   // the body ended before its announced end
     Other,
 };
 

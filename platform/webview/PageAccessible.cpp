@@ -11,8 +11,6 @@ namespace platform
 namespace
 {
 
-[[maybe_unused]] constexpr char WebAccessibility[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
-
 ViewWindow *embeddedWindow(const DeferredWebView &place)
 {
     QWidget *view = place.view();
@@ -93,13 +91,6 @@ void installPageAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(pageAccessible);
-#ifdef __linux__
-        // Qt WebEngine tells screen readers on Linux nothing of a page unless
-        // asked to; asked, it builds the page's tree only while one listens.
-        // Read when the engine starts, after this.
-        if (!qEnvironmentVariableIsSet(WebAccessibility))
-            qputenv(WebAccessibility, "1");
-#endif
         return true;
     }();
     Q_UNUSED(installed);

@@ -27,9 +27,6 @@ void prepareWebEngineStart()
 {
     if (qt_gl_global_share_context())
         return;
-#ifdef _WIN32
-    qputenv("QT_D3DCREATE_MULTITHREADED", "1");
-#endif
     // Owned by the application object, so it outlives every web view; a
     // context that could not be made is handed over all the same, and Qt
     // WebEngine then draws without OpenGL.

@@ -5,6 +5,7 @@
 // 127.0.0.1.
 
 #include <DeferredWebView.h>
+#include <EngineEnvironment.h>
 #include <LocalSite.h>
 #include <NetworkFaults.h>
 #include <ScopedEnvironment.h>
@@ -23,6 +24,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -78,6 +80,15 @@ qint64 rendererOf(const platform::DeferredWebView &view)
 
 const QString CannotShow = QStringLiteral("Le status du serveur ne peut pas être affiché.");
 
+// The process's environment, entry by entry, in order.
+QList<QByteArray> environmentNow()
+{
+    QList<QByteArray> entries;
+    for (char **entry = environ; *entry; ++entry)
+        entries.append(QByteArray(*entry));
+    return entries;
+}
+
 } // namespace
 
 class DeferredWebViewTest : public QObject
@@ -95,16 +106,22 @@ private slots:
     void whatTheSiteSentShowsHoweverItsLoadEnds_data();
     void whatTheSiteSentShowsHoweverItsLoadEnds();
     void aKilledRendererIsRestartedOnceThenToldInFrench();
+    // Last: after every start, failure and restart of the engine above.
+    void theEnvironmentIsAsMainLeftIt();
 
 private:
     QString page(const char *path) const { return site_.url(QString::fromLatin1(path)); }
 
     LocalSite site_;
     RefusingPort refusing_;
+    QList<QByteArray> environmentAtStart_;
 };
 
 void DeferredWebViewTest::initTestCase()
 {
+    // As main does, before any thread starts.
+    platform::setWebEngineEnvironment();
+    environmentAtStart_ = environmentNow();
     site_.server().Get("/status.html", [](const httplib::Request &, httplib::Response &res) {
         res.set_content("<html><body style='background:#303030'>En ligne</body></html>",
                         "text/html");
@@ -342,6 +359,14 @@ void DeferredWebViewTest::aKilledRendererIsRestartedOnceThenToldInFrench()
 #else
     QSKIP("kills the renderer with a POSIX signal");
 #endif
+}
+
+// Other threads (the news download, the proxy lookup) read the environment
+// while the engine starts; setting a variable then may free the array they
+// read. Everything is set first thing in main instead, and nothing after.
+void DeferredWebViewTest::theEnvironmentIsAsMainLeftIt()
+{
+    QCOMPARE(environmentNow(), environmentAtStart_);
 }
 
 QTEST_MAIN(DeferredWebViewTest)
