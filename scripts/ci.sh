@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What continuous integration runs on every change, inside a fresh Debian 12
+# What continuous integration runs on every change, inside a fresh Debian 13
 # root (see .ci/run): the README's test command, then the checks that go
 # beyond the test suite, each a script of its own that can be run by hand.
 set -euo pipefail

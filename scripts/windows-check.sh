@@ -14,6 +14,9 @@
 # - cmake/windows-check/sdk/bits/os_defines.h keeps libstdc++ from defining
 #   NOMINMAX for everything, as it does on MinGW (Microsoft's library does
 #   not);
+# - cmake/windows-check/sdk/QtGui/qwindowdefs_win.h stands in for the Qt
+#   GUI header of Windows' handle types, which Debian's Qt for Linux no
+#   longer ships from Qt 6.8 on;
 # - the whole standard library is read first (-include bits/stdc++.h), as
 #   Microsoft's, written against these macros, would survive them: only the
 #   project's code and the headers it includes after windows.h meet them.
