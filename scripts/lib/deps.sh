@@ -53,6 +53,8 @@ LAUNCHER_DEBIAN_PACKAGES=(
     librsvg2-bin
     # The check that the cache write reaches the disk before its rename.
     strace
+    # The startup benchmark's yardstick with added latency (bench/).
+    curl
 )
 
 # What scripts/sanitize-and-fuzz.sh needs besides: Debian's clang with
