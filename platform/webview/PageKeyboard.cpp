@@ -56,14 +56,6 @@ bool isLeavingKey(const QKeyEvent &key, bool *forward)
 PageKeyboard::PageKeyboard(QWidget &place) : QObject(&place), place_(place)
 {
     place.installEventFilter(this);
-}
-
-void PageKeyboard::setViewWindow(ViewWindow *window)
-{
-    window_ = window;
-    connect(window, &ViewWindow::focusLeaves, this, &PageKeyboard::leave);
-    // Clicks into the page reach its window before any widget in it.
-    window->windowHandle()->installEventFilter(this);
     // Some Qt versions (6.8) also give the engine's own input widget the
     // focus on a click into the page: the place takes it back, so that the
     // keyboard keeps going through it (Tab out of the page, the focus frame)
@@ -72,6 +64,14 @@ void PageKeyboard::setViewWindow(ViewWindow *window)
         if (now && window_ && (now == window_ || window_->isAncestorOf(now)))
             place_.setFocus(Qt::MouseFocusReason);
     });
+}
+
+void PageKeyboard::setViewWindow(ViewWindow *window)
+{
+    window_ = window;
+    connect(window, &ViewWindow::focusLeaves, this, &PageKeyboard::leave);
+    // Clicks into the page reach its window before any widget in it.
+    window->windowHandle()->installEventFilter(this);
     // The player may have come to the place before the page showed.
     if (place_.hasFocus()) {
         tellView(QEvent::FocusIn, byKeyboard_ ? Qt::TabFocusReason : Qt::OtherFocusReason);

@@ -35,6 +35,8 @@ private slots:
     void displayText_data();
     void displayText();
     void displayTextOfNoWidth();
+    void namesAreCutAtTheirWidth_data();
+    void namesAreCutAtTheirWidth();
     void duration_data();
     void duration();
     void htmlEscapesWhatTheServerSent();
@@ -102,6 +104,35 @@ void ServerStatusTextTest::displayTextOfNoWidth()
     QCOMPARE(serverquery::displayText(QStringLiteral("ile"), 0), QString());
     QCOMPARE(serverquery::displayText(QStringLiteral("ile"), -1), QString());
     QCOMPARE(serverquery::displayText(QStringLiteral("ile"), 1), QString(QChar(0x2026)));
+}
+
+// A map name is shown up to 64 characters, a player's name up to 32: at the
+// width whole, one more and the last one shown is an ellipsis.
+void ServerStatusTextTest::namesAreCutAtTheirWidth_data()
+{
+    QTest::addColumn<bool>("player");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("shown");
+    const QString ellipsis(QChar(0x2026));
+    QTest::newRow("player name at 32") << true << 32 << QString(32, 'p');
+    QTest::newRow("player name of 33") << true << 33 << QString(31, 'p') + ellipsis;
+    QTest::newRow("map name at 64") << false << 64 << QString(64, 'm');
+    QTest::newRow("map name of 65") << false << 65 << QString(63, 'm') + ellipsis;
+}
+
+void ServerStatusTextTest::namesAreCutAtTheirWidth()
+{
+    QFETCH(bool, player);
+    QFETCH(int, length);
+    QFETCH(QString, shown);
+    if (player) {
+        const std::vector<PlayerRow> rows = playerRows({Player{QString(length, 'p'), 0, 0}});
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(rows.front().name, shown);
+    } else {
+        const QString line = statusLine(QueryOutcome(status(1, 8, 0, false, QString(length, 'm'))));
+        QCOMPARE(line, QStringLiteral("En ligne · 1/8 joueur · ") + shown);
+    }
 }
 
 void ServerStatusTextTest::duration_data()
