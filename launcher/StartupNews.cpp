@@ -59,9 +59,8 @@ bool probeAnswers(const StartupAddresses &addresses, const Deadline &deadline, S
     platform::RequestError error;
     if (platform::HttpRequest::open(*session, addresses.probeUrl, options, &error))
         return true;
-    result.notes << QStringLiteral("Connectivity probe: %1 (%2)")
-                        .arg(QString::fromUtf8(platform::describe(error.kind)),
-                             QString::fromStdString(error.text));
+    result.notes
+        << QStringLiteral("Connectivity probe: %1").arg(QString::fromStdString(error.message()));
     return false;
 }
 

@@ -38,17 +38,11 @@ bool readWholeBody(platform::HttpRequest &request, BodyBytes &body)
     return true;
 }
 
-// The kind in the launcher's own words, then the library's explanation.
-QString failureText(platform::HttpFailure kind, const std::string &libraryText)
-{
-    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(platform::describe(kind)),
-                                         QString::fromStdString(libraryText));
-}
-
 QString failureText(const platform::HttpRequest &request)
 {
     if (request.broken())
-        return failureText(request.failure(), request.errorText());
+        return QString::fromStdString(
+            platform::RequestError{request.failure(), request.errorText()}.message());
     return QStringLiteral("HTTP status %1").arg(request.status());
 }
 
@@ -69,7 +63,7 @@ FetchResult URLSource(const QString &url, const QString &caFile, const FetchLimi
     const auto request = platform::HttpRequest::open(*session, url.toStdString(), options, &error);
     if (!request) {
         result.transferFailure = error.kind;
-        result.errorText = failureText(error.kind, error.text);
+        result.errorText = QString::fromStdString(error.message());
         return result;
     }
     // Coded bytes are not the text: they are refused, never decoded here.

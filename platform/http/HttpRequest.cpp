@@ -32,8 +32,7 @@ bool isHttps(const std::string &url)
 } // namespace
 
 std::unique_ptr<HttpRequest> HttpRequest::open(const HttpSession &session, const std::string &url,
-                                               const RequestOptions &options,
-                                               RequestError *error)
+                                               const RequestOptions &options, RequestError *error)
 {
     std::unique_ptr<HttpRequest> request(new HttpRequest(session.shared()));
     if (request->configure(url, options)) {
@@ -234,6 +233,11 @@ const char *describe(HttpFailure kind)
         break;
     }
     return "failed";
+}
+
+std::string RequestError::message() const
+{
+    return std::string(describe(kind)) + " (" + text + ")";
 }
 
 HttpFailure HttpRequest::failure() const

@@ -50,6 +50,9 @@ const char *describe(HttpFailure kind);
 struct RequestError {
     HttpFailure kind = HttpFailure::None;
     std::string text; // the library's explanation, for logs
+
+    // For logs: the kind in the launcher's own words, then the library's.
+    std::string message() const;
 };
 
 class HttpRequest

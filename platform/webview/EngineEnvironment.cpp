@@ -38,8 +38,6 @@ void setWebEngineEnvironment()
     // Qt WebEngine tells screen readers on Linux nothing of a page unless
     // asked to; asked, it builds the page's tree only while one listens.
     setUnlessSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
-#endif
-#ifdef __linux__
     // What Qt WebEngine itself sets for Mesa's OpenGL when it starts: set
     // here, its start adds no variable while other threads read them.
     setUnlessSet("force_s3tc_enable", "true");
