@@ -24,31 +24,48 @@ template <typename Step> auto ReportingFailure(Step step) -> decltype(step())
 
 } // namespace
 
-NewsCache::NewsCache() : NewsCache(platform::LauncherFolder()) {}
+NewsCache::NewsCache() : launcherFolder_(platform::LauncherFolder()) {}
 
-NewsCache::NewsCache(QString launcherFolder)
-    : launcherFolder_(std::move(launcherFolder)),
-      newsCachePath_(platform::NewsCachePathIn(launcherFolder_))
+NewsCache::NewsCache(std::optional<platform::NativePath> launcherFolder)
+    : launcherFolder_(std::move(launcherFolder))
 {
+}
+
+NewsCache::NewsCache(const QString &launcherFolder)
+    : NewsCache(std::optional<platform::NativePath>(platform::NativePathOf(launcherFolder)))
+{
+}
+
+platform::NativePath NewsCache::NewsCachePath() const
+{
+    return launcherFolder_ ? platform::NewsCachePathIn(*launcherFolder_) : platform::NativePath();
+}
+
+const platform::NativePath &NewsCache::Folder() const
+{
+    if (!launcherFolder_)
+        throw NewsCacheError("off: the environment names no folder to keep it in (no "
+                             "absolute home folder)");
+    return *launcherFolder_;
 }
 
 void NewsCache::EnsureLauncherFolder() const
 {
-    if (platform::EntryExists(launcherFolder_))
+    if (platform::EntryExists(Folder()))
         return;
-    ReportingFailure([this] { platform::CreateFolderWithParents(launcherFolder_); });
+    ReportingFailure([this] { platform::CreateFolderWithParents(Folder()); });
 }
 
 bool NewsCache::NewsCacheExists() const
 {
-    return platform::OrdinaryFileExists(newsCachePath_);
+    return launcherFolder_ && platform::OrdinaryFileExists(NewsCachePath());
 }
 
 std::optional<QString> NewsCache::ReadNewsCache(std::size_t newsByteLimit) const
 {
-    const std::optional<QByteArray> content = ReportingFailure([&] {
-        return platform::ReadWholeFile(newsCachePath_, LargestNewsCacheFile(newsByteLimit));
-    });
+    const platform::NativePath path = platform::NewsCachePathIn(Folder());
+    const std::optional<QByteArray> content = ReportingFailure(
+        [&] { return platform::ReadWholeFile(path, LargestNewsCacheFile(newsByteLimit)); });
     if (!content)
         return std::nullopt;
     return DecodeNewsCacheFile(*content);
@@ -56,13 +73,14 @@ std::optional<QString> NewsCache::ReadNewsCache(std::size_t newsByteLimit) const
 
 void NewsCache::WriteNewsCache(const QString &text) const
 {
+    const platform::NativePath &folder = Folder();
     const QByteArray content = EncodeNewsCacheFile(text);
     ReportingFailure([&] {
         // The folder is the launcher's own: a link in its place could lead
         // the write into anybody's folder (another user's, or a system
         // folder when run as root), so it is replaced by a real folder.
-        platform::ReplaceLinkWithFolder(launcherFolder_);
-        platform::ReplaceFileAtomically(newsCachePath_, content);
+        platform::ReplaceLinkWithFolder(folder);
+        platform::ReplaceFileAtomically(platform::NewsCachePathIn(folder), content);
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "NewsCacheError.h"
 
+#include <NativePath.h>
+
 #include <QString>
 
 #include <cstddef>
@@ -15,12 +17,21 @@ namespace cache
 class NewsCache
 {
 public:
-    // The platform's launcher folder.
+    // The platform's launcher folder, if the environment names one.
     NewsCache();
-    explicit NewsCache(QString launcherFolder);
+    // None: no folder, the cache is off.
+    explicit NewsCache(std::optional<platform::NativePath> launcherFolder);
+    explicit NewsCache(const QString &launcherFolder);
 
-    const QString &LauncherFolder() const { return launcherFolder_; }
-    const QString &NewsCachePath() const { return newsCachePath_; }
+    // Whether there is a folder to keep the cache in. Without one every
+    // operation below fails, and the launcher goes without a cache.
+    bool HasFolder() const { return launcherFolder_.has_value(); }
+    // Paths of an absent folder are empty.
+    platform::NativePath LauncherFolder() const
+    {
+        return launcherFolder_.value_or(platform::NativePath());
+    }
+    platform::NativePath NewsCachePath() const;
 
     // Creates the launcher folder and its parents when no entry of that name
     // is there. An ordinary file of that name is left alone: the later write
@@ -44,8 +55,9 @@ public:
     void WriteNewsCache(const QString &text) const;
 
 private:
-    QString launcherFolder_;
-    QString newsCachePath_;
+    const platform::NativePath &Folder() const;
+
+    std::optional<platform::NativePath> launcherFolder_;
 };
 
 } // namespace cache

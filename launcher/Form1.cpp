@@ -54,9 +54,10 @@ void Form1::loadAndShow(StartupNetwork &network)
     platform::showCentred(*this);
     // Flushing the file and its folder to the disk can take long on a busy
     // disk; the player need not wait for it.
-    if (!news)
-        return;
     const cache::NewsCache newsCache;
+    // Without a folder the start has already said the cache is off.
+    if (!news || !newsCache.HasFolder())
+        return;
     try {
         cacheWrite_ = std::async(std::launch::async,
                                  [newsCache, news = *news] { writeNewsCache(newsCache, news); });

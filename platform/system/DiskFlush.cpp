@@ -1,7 +1,5 @@
 #include "DiskFlush.h"
 
-#include <QFile>
-
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -9,7 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
+
+#include "OwnedDescriptor.h"
 #endif
 
 namespace platform
@@ -27,35 +26,12 @@ bool FlushFileToDisk(int fd, QString *reason)
     return false;
 }
 
-bool FlushFolderToDisk(const QString &)
+bool FlushFolderToDisk(const NativePath &)
 {
     return true;
 }
 
 #else
-
-namespace
-{
-
-// A descriptor opened here, closed when it goes.
-class OwnedDescriptor
-{
-public:
-    explicit OwnedDescriptor(int fd) : fd_(fd) {}
-    ~OwnedDescriptor()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    OwnedDescriptor(const OwnedDescriptor &) = delete;
-    OwnedDescriptor &operator=(const OwnedDescriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-} // namespace
 
 bool FlushFileToDisk(int fd, QString *reason)
 {
@@ -69,10 +45,9 @@ bool FlushFileToDisk(int fd, QString *reason)
     return false;
 }
 
-bool FlushFolderToDisk(const QString &folder)
+bool FlushFolderToDisk(const NativePath &folder)
 {
-    const OwnedDescriptor fd(
-        open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnedDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     QString ignored;
     return fd.get() >= 0 && FlushFileToDisk(fd.get(), &ignored);
 }

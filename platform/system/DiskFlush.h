@@ -3,6 +3,8 @@
 // Making written data survive a power cut: the system's write cache is
 // flushed to the disk for one file, or for the entries of one folder.
 
+#include "NativePath.h"
+
 #include <QString>
 
 namespace platform
@@ -15,6 +17,6 @@ bool FlushFileToDisk(int fd, QString *reason);
 // Flushes a folder's entries (a rename in it, say) to the disk; false when
 // that failed or the system cannot. Windows has no such flush: its file
 // systems journal renames themselves, and this returns true there.
-bool FlushFolderToDisk(const QString &folder);
+bool FlushFolderToDisk(const NativePath &folder);
 
 } // namespace platform

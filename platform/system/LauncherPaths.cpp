@@ -1,37 +1,85 @@
 #include "LauncherPaths.h"
 
-#include <QDir>
 #include <QStandardPaths>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+#endif
 
 namespace platform
 {
+namespace
+{
 
-QString LauncherFolder()
+// The path without "." components, doubled separators or a trailing one.
+NativePath Tidy(const NativePath &path)
+{
+    NativePath tidy = path.lexically_normal();
+    if (!tidy.has_filename() && tidy.has_relative_path())
+        tidy = tidy.parent_path();
+    return tidy;
+}
+
+#ifndef _WIN32
+// The home folder's bytes: $HOME when it is an absolute path, else the one
+// the user database gives (a launcher started with an emptied environment).
+QByteArray HomeFolder()
+{
+    const QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/'))
+        return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir)
+        return QByteArray(found->pw_dir);
+    return home;
+}
+#endif
+
+} // namespace
+
+std::optional<NativePath> LauncherFolder()
 {
 #ifdef _WIN32
     // %LOCALAPPDATA%, from the shell's known folder.
     const QString localAppData =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir::toNativeSeparators(QDir(localAppData).filePath(QLatin1String(LauncherFolderName)));
+    if (localAppData.isEmpty())
+        return std::nullopt;
+    return NativePathOf(localAppData) / LauncherFolderName;
 #else
-    const QString cacheFolder =
-        UserCacheFolder(qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath());
-    return QDir(cacheFolder).filePath(QLatin1String(LauncherFolderName));
+    // The variables' bytes, never decoded: see NativePath.h.
+    const std::optional<NativePath> cacheFolder =
+        UserCacheFolder(qgetenv("XDG_CACHE_HOME"), HomeFolder());
+    if (!cacheFolder)
+        return std::nullopt;
+    return *cacheFolder / LauncherFolderName;
 #endif
 }
 
-QString NewsCachePathIn(const QString &launcherFolder)
+NativePath NewsCachePathIn(const NativePath &launcherFolder)
 {
-    return QDir::toNativeSeparators(
-        QDir(launcherFolder).filePath(QLatin1String(NewsCacheFileName)));
+    return launcherFolder / NewsCacheFileName;
 }
 
-QString UserCacheFolder(const QString &xdgCacheHome, const QString &homeFolder)
+#ifndef _WIN32
+std::optional<NativePath> UserCacheFolder(const QByteArray &xdgCacheHome,
+                                          const QByteArray &homeFolder)
 {
     // A relative value is invalid by the XDG rules and is ignored.
-    if (!xdgCacheHome.isEmpty() && QDir::isAbsolutePath(xdgCacheHome))
-        return QDir::cleanPath(xdgCacheHome);
-    return QDir::cleanPath(QDir(homeFolder).filePath(QStringLiteral(".cache")));
+    const NativePath xdg(xdgCacheHome.toStdString());
+    if (xdg.is_absolute())
+        return Tidy(xdg);
+    const NativePath home(homeFolder.toStdString());
+    if (home.is_absolute())
+        return Tidy(home / ".cache");
+    return std::nullopt;
 }
+#endif
 
 } // namespace platform

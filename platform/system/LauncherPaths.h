@@ -1,6 +1,10 @@
 #pragma once
 
-#include <QString>
+#include "NativePath.h"
+
+#include <QByteArray>
+
+#include <optional>
 
 namespace platform
 {
@@ -14,13 +18,20 @@ inline constexpr char NewsCacheFileName[] = "news.txt";
 // elsewhere. Not a fixed folder at the root of a drive: a normal user cannot
 // always create one there, and where one can, every other user of the
 // machine can too, and could put their own news or a link in its place.
-QString LauncherFolder();
+// None when the environment names no usable folder (no absolute home).
+std::optional<NativePath> LauncherFolder();
 
 // The news cache file inside the given launcher folder.
-QString NewsCachePathIn(const QString &launcherFolder);
+NativePath NewsCachePathIn(const NativePath &launcherFolder);
 
-// The user's cache folder by the XDG base directory rules: $XDG_CACHE_HOME when
-// it is an absolute path, else ".cache" in the home folder.
-QString UserCacheFolder(const QString &xdgCacheHome, const QString &homeFolder);
+#ifndef _WIN32
+// The user's cache folder by the XDG base directory rules, from the
+// variables' bytes as the environment holds them: $XDG_CACHE_HOME when it is
+// an absolute path, else ".cache" in the home folder. None when neither is
+// absolute: a relative folder would depend on where the launcher was
+// started from.
+std::optional<NativePath> UserCacheFolder(const QByteArray &xdgCacheHome,
+                                          const QByteArray &homeFolder);
+#endif
 
 } // namespace platform

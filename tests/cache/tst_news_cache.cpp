@@ -112,13 +112,14 @@ private slots:
 
         newsCache.WriteNewsCache(text);
         QVERIFY(newsCache.NewsCacheExists());
-        QCOMPARE(FileContent(newsCache.NewsCachePath()), fileBytes);
+        QCOMPARE(FileContent(platform::PathText(newsCache.NewsCachePath())), fileBytes);
         QCOMPARE(ReadBack(newsCache), text);
 
         // Writing again replaces the file whole, with nothing left beside it.
         newsCache.WriteNewsCache(QStringLiteral("x"));
         QCOMPARE(ReadBack(newsCache), QStringLiteral("x"));
-        QCOMPARE(EntriesOf(newsCache.LauncherFolder()), QStringList{"news.txt"});
+        QCOMPARE(EntriesOf(platform::PathText(newsCache.LauncherFolder())),
+                 QStringList{"news.txt"});
     }
 
     void readsFilesOfEarlierVersions_data()
@@ -155,11 +156,11 @@ private slots:
         QFETCH(QString, text);
 
         const cache::NewsCache newsCache(root_->path());
-        QVERIFY(PutFile(newsCache.NewsCachePath(), fileBytes));
+        QVERIFY(PutFile(platform::PathText(newsCache.NewsCachePath()), fileBytes));
         QVERIFY(newsCache.NewsCacheExists());
         QCOMPARE(ReadBack(newsCache), text);
         // Reading changes nothing.
-        QCOMPARE(FileContent(newsCache.NewsCachePath()), fileBytes);
+        QCOMPARE(FileContent(platform::PathText(newsCache.NewsCachePath())), fileBytes);
     }
 
     // News of at most n bytes has at most n UTF-16 units, each at most 3
@@ -180,7 +181,7 @@ private slots:
         QFETCH(bool, read);
 
         const cache::NewsCache newsCache(root_->path());
-        QVERIFY(PutFile(newsCache.NewsCachePath(), fileBytes));
+        QVERIFY(PutFile(platform::PathText(newsCache.NewsCachePath()), fileBytes));
         const std::optional<QString> text = newsCache.ReadNewsCache(100);
         QCOMPARE(text.has_value(), read);
         if (read)
@@ -195,7 +196,8 @@ private slots:
         QSKIP("no /dev/zero");
 #endif
         const cache::NewsCache newsCache(root_->path());
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), newsCache.NewsCachePath()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"),
+                            platform::PathText(newsCache.NewsCachePath())));
         QVERIFY(!newsCache.ReadNewsCache(100).has_value());
     }
 
@@ -204,7 +206,7 @@ private slots:
         const cache::NewsCache newsCache(
             root_->filePath("fresh/account/.cache/kestrelfen_launcher"));
         newsCache.EnsureLauncherFolder();
-        QVERIFY(QFileInfo(newsCache.LauncherFolder()).isDir());
+        QVERIFY(QFileInfo(platform::PathText(newsCache.LauncherFolder())).isDir());
         QVERIFY(!newsCache.NewsCacheExists());
         newsCache.WriteNewsCache(QStringLiteral("première"));
         QCOMPARE(ReadBack(newsCache), QStringLiteral("première"));
@@ -213,7 +215,7 @@ private slots:
     void leavesAnExistingFolderAlone()
     {
         const cache::NewsCache newsCache(root_->path());
-        QVERIFY(PutFile(newsCache.NewsCachePath(), "old\r\n"));
+        QVERIFY(PutFile(platform::PathText(newsCache.NewsCachePath()), "old\r\n"));
         QVERIFY(PutFile(root_->filePath("other.txt"), "other"));
         newsCache.EnsureLauncherFolder();
         newsCache.EnsureLauncherFolder();
@@ -233,7 +235,8 @@ private slots:
         QVERIFY(!newsCache.NewsCacheExists());
 
         const QString failure = FailureOf([&] { newsCache.WriteNewsCache("news"); });
-        QVERIFY2(failure.contains(QDir::toNativeSeparators(newsCache.NewsCachePath())),
+        QVERIFY2(failure.contains(
+                     QDir::toNativeSeparators(platform::PathText(newsCache.NewsCachePath()))),
                  qPrintable(failure));
         QVERIFY2(failure.contains("Not a directory"), qPrintable(failure));
         QCOMPARE(FileContent(folder), QByteArray("a file"));
@@ -246,7 +249,8 @@ private slots:
         const cache::NewsCache newsCache(root_->filePath("home/.cache/kestrelfen_launcher"));
 
         const QString failure = FailureOf([&] { newsCache.EnsureLauncherFolder(); });
-        QVERIFY2(failure.contains(QDir::toNativeSeparators(newsCache.LauncherFolder())),
+        QVERIFY2(failure.contains(
+                     QDir::toNativeSeparators(platform::PathText(newsCache.LauncherFolder()))),
                  qPrintable(failure));
         QVERIFY2(failure.contains("Not a directory"), qPrintable(failure));
         QCOMPARE(FileContent(root_->filePath("home")), QByteArray("not a folder"));
@@ -257,7 +261,8 @@ private slots:
         const cache::NewsCache newsCache(root_->path());
         QVERIFY(QDir(root_->path()).mkpath("news.txt"));
         QVERIFY(PutFile(root_->filePath("news.txt/kept.txt"), "kept"));
-        const QString path = QDir::toNativeSeparators(newsCache.NewsCachePath());
+        const QString path =
+            QDir::toNativeSeparators(platform::PathText(newsCache.NewsCachePath()));
 
         QVERIFY(!newsCache.NewsCacheExists());
         const QString readFailure = FailureOf([&] { ReadBack(newsCache); });
@@ -268,7 +273,7 @@ private slots:
         QVERIFY2(writeFailure.contains(path), qPrintable(writeFailure));
         QVERIFY2(writeFailure.contains("directory"), qPrintable(writeFailure));
 
-        QVERIFY(QFileInfo(newsCache.NewsCachePath()).isDir());
+        QVERIFY(QFileInfo(platform::PathText(newsCache.NewsCachePath())).isDir());
         QCOMPARE(FileContent(root_->filePath("news.txt/kept.txt")), QByteArray("kept"));
         QCOMPARE(EntriesOf(root_->path()), QStringList{"news.txt"});
     }
@@ -299,7 +304,7 @@ private slots:
         const QString theirs = elsewhere + "/theirs.txt";
         QVERIFY(PutFile(theirs, "theirs\r\n"));
         const cache::NewsCache newsCache(folder);
-        const QString path = newsCache.NewsCachePath();
+        const QString path = platform::PathText(newsCache.NewsCachePath());
         if (entry == "link to a file")
             QVERIFY(QFile::link(theirs, path));
         else if (entry == "dangling link")
@@ -342,7 +347,8 @@ private slots:
 
         QVERIFY(!QFileInfo(folder).isSymLink());
         QVERIFY(QFileInfo(folder).isDir());
-        QCOMPARE(FileContent(newsCache.NewsCachePath()), QByteArray("news\r\n"));
+        QCOMPARE(FileContent(platform::PathText(newsCache.NewsCachePath())),
+                 QByteArray("news\r\n"));
         QCOMPARE(EntriesOf(folder), QStringList{"news.txt"});
         QCOMPARE(FileContent(elsewhere + "/news.txt"), QByteArray("theirs\r\n"));
         QCOMPARE(EntriesOf(elsewhere), QStringList{"news.txt"});
@@ -374,7 +380,7 @@ private slots:
         const cache::NewsCache newsCache(folder);
         const QString oldNews = QStringLiteral("Anciennes nouvelles, \"gardées\"\r\nligne 2");
         newsCache.WriteNewsCache(oldNews);
-        const QByteArray oldBytes = FileContent(newsCache.NewsCachePath());
+        const QByteArray oldBytes = FileContent(platform::PathText(newsCache.NewsCachePath()));
 
         // Much more than any of the obstacles lets through.
         const QString newNews = LongText() + LongText();
@@ -382,7 +388,7 @@ private slots:
         {
             ObstacleOrReason block;
             if (obstacle == ReadOnly)
-                block = MakeFileReadOnly(newsCache.NewsCachePath());
+                block = MakeFileReadOnly(platform::PathText(newsCache.NewsCachePath()));
             else if (obstacle == SizeLimit)
                 block = LimitFileSize(4096);
             if (obstacle != FullDisk && !block.obstacle)
@@ -391,10 +397,11 @@ private slots:
         }
 
         QVERIFY2(!failure.isEmpty(), "the write did not fail");
-        QVERIFY2(failure.contains(QDir::toNativeSeparators(newsCache.NewsCachePath())),
+        QVERIFY2(failure.contains(
+                     QDir::toNativeSeparators(platform::PathText(newsCache.NewsCachePath()))),
                  qPrintable(failure));
         QVERIFY2(failure.contains(reason), qPrintable(failure));
-        QCOMPARE(FileContent(newsCache.NewsCachePath()), oldBytes);
+        QCOMPARE(FileContent(platform::PathText(newsCache.NewsCachePath())), oldBytes);
         QCOMPARE(ReadBack(newsCache), oldNews);
         QCOMPARE(EntriesOf(folder), QStringList{"news.txt"});
 
