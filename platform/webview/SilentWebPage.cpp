@@ -1,6 +1,7 @@
 #include "SilentWebPage.h"
 
 #include "AddressPolicy.h"
+#include "ClipboardGuard.h"
 #include "HandOverGate.h"
 #include "OpenAddress.h"
 
@@ -40,6 +41,10 @@ SilentWebPage::SilentWebPage(QWebEngineProfile *profile, PlayerClicks &clicks,
     // The engine's own popup blocker: without a click, window.open() fails
     // in the page before it gets here.
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // Scripts never read or write the clipboard by themselves either.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    keepClipboardAway(*this);
     connect(this, &QWebEnginePage::certificateError, this,
             [trustAnyway = std::move(trustAnyway)](QWebEngineCertificateError error) {
                 if (trustAnyway && error.isOverridable() &&
