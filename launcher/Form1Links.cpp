@@ -1,8 +1,9 @@
 // "Jouer", "Site" and the provider link: addresses handed to the desktop.
-// When nothing on the desktop can take one, the player is told rather than
-// left with a window that closed or a click that did nothing. Whether the
-// desktop has a handler is asked in the background, so the window goes on
-// being served while the desktop answers.
+// When nothing on the desktop can take one, or the hand-over fails, the
+// player is told rather than left with a window that closed or a click that
+// did nothing. Whether the desktop has a handler, and whether the hand-over
+// started, are asked in the background, so the window goes on being served
+// while the desktop answers.
 
 #include "Form1.h"
 
@@ -17,13 +18,18 @@ namespace
 {
 
 // Hands the address to the desktop once something there is known to handle
-// its scheme; then tells done, on the window's thread, whether the desktop
-// took it.
+// its scheme; then tells done, on the window's thread, whether the hand-over
+// started. It is not known to have started until the desktop's opener has
+// had a short while to fail, so the answer may come a moment after the
+// click; the window is served all the while.
 void handOver(QWidget &window, const QString &address, std::function<void(bool)> done)
 {
     platform::checkHandlerFor(platform::schemeOf(address), &window,
-                              [address, done = std::move(done)](bool handled) {
-                                  done(handled && platform::openAddress(address));
+                              [&window, address, done = std::move(done)](bool handled) {
+                                  if (handled)
+                                      platform::handOverAddress(address, &window, done);
+                                  else
+                                      done(false);
                               });
 }
 

@@ -9,6 +9,11 @@
 #ifdef _WIN32
 #include <QSettings>
 #elif !defined(__APPLE__)
+#include "DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -39,19 +44,54 @@ QString desktopEntryFrom(QProcess &xdgMime)
 
 // A desktop file ID names a file under an applications folder, where a dash
 // may stand for a subfolder ("kde4-dolphin.desktop" is kde4/dolphin.desktop).
-bool desktopEntryInstalled(const QString &id)
+// The entry's path, or empty when none is installed.
+QString desktopEntryPath(const QString &id)
 {
     if (!id.endsWith(QLatin1String(".desktop")) || id.contains(QLatin1Char('/')))
-        return false;
+        return {};
     QString path = id;
     for (;;) {
-        if (!QStandardPaths::locate(QStandardPaths::ApplicationsLocation, path).isEmpty())
-            return true;
+        const QString found = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, path);
+        if (!found.isEmpty())
+            return found;
         const qsizetype dash = path.indexOf(QLatin1Char('-'));
         if (dash < 0)
-            return false;
+            return {};
         path[dash] = QLatin1Char('/');
     }
+}
+
+// Whether a program an entry names is there to run: an absolute path to an
+// executable file, or a name found in PATH. Other relative paths mean
+// nothing to the desktop.
+bool programInstalled(const QString &program)
+{
+    if (QDir::isAbsolutePath(program)) {
+        const QFileInfo file(program);
+        return file.isFile() && file.isExecutable();
+    }
+    return !program.contains(QLatin1Char('/')) &&
+           !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+// Desktop entries are a few hundred bytes; anything past this is no entry.
+constexpr qint64 DesktopEntryMaxBytes = 1 << 20;
+
+// Whether the entry can start its application: an uninstalled program often
+// leaves its entry behind, which the desktop would still run, in vain.
+bool entryRunnable(const QString &entryPath)
+{
+    QFile file(entryPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray content = file.read(DesktopEntryMaxBytes + 1);
+    if (content.size() > DesktopEntryMaxBytes)
+        return false;
+    const std::optional<EntryPrograms> programs = programsOfDesktopEntry(content);
+    if (!programs)
+        return false;
+    return programInstalled(programs->exec) &&
+           (programs->tryExec.isEmpty() || programInstalled(programs->tryExec));
 }
 
 // The browsers xdg-open tries, in its order, when no handler is registered
@@ -87,9 +127,13 @@ QString schemeOf(const QString &address)
 namespace
 {
 
+// An entry that cannot start its program handles nothing. A web address may
+// still reach a browser that xdg-open falls back to; where the desktop runs
+// the broken entry instead, the hand-over's own end tells.
 bool handledBy(const QString &desktopEntry, const QString &scheme)
 {
-    if (desktopEntryInstalled(desktopEntry))
+    const QString entryPath = desktopEntryPath(desktopEntry);
+    if (!entryPath.isEmpty() && entryRunnable(entryPath))
         return true;
     const bool web = scheme == QLatin1String("https") || scheme == QLatin1String("http");
     return web && fallbackBrowserInstalled();

@@ -10,8 +10,10 @@ namespace platform
 
 // Whether the desktop has an application for addresses of this scheme
 // ("steam", "https"): on Linux the default handler the desktop's MIME
-// settings name (xdg-mime) and whose desktop entry is installed, or for web
-// addresses a browser that xdg-open falls back to; on Windows a registered
+// settings name (xdg-mime), whose desktop entry is installed and names a
+// program that is there to run (its TryExec, if it has one, and the first
+// word of its Exec, each an executable file or a name found in PATH), or for
+// web addresses a browser that xdg-open falls back to; on Windows a registered
 // URL protocol. Elsewhere the hand-over itself is the only answer, so this
 // says yes. Asked in the background: answer(handled) is called later on
 // context's thread, from its event loop, and not at all once context is

@@ -44,13 +44,19 @@ private slots:
 
     void playWithoutSteamKeepsTheWindowAndSaysSo();
     void playWithSteamHandsOverAndCloses();
+    void playThatDoesNotStartKeepsTheWindow_data();
+    void playThatDoesNotStartKeepsTheWindow();
     void windowIsServedWhileTheDesktopIsAsked();
     void linksWithoutBrowserNameTheAddress_data();
     void linksWithoutBrowserNameTheAddress();
     void linksWithBrowserHandOverAndStay_data();
     void linksWithBrowserHandOverAndStay();
+    void linksThatDoNotStartNameTheAddress_data();
+    void linksThatDoNotStartNameTheAddress();
 
 private:
+    bool registerBrokenHandler(const QString &scheme, const QString &exec);
+
     std::unique_ptr<testsupport::ThrowawayDesktop> desktop;
     std::unique_ptr<Form1> form;
 };
@@ -96,6 +102,57 @@ void PlayAndLinks::playWithSteamHandsOverAndCloses()
     QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 10000);
     QVERIFY(!warning(*form));
     QTRY_COMPARE_WITH_TIMEOUT(desktop->received(), QStringList{playUrl()}, 10000);
+}
+
+namespace
+{
+
+// The handlers that the desktop names but that start nothing: an entry left
+// behind by an uninstalled program (the desktop would still run it), and a
+// program that fails at once.
+void brokenHandlers()
+{
+    QTest::addColumn<QString>("exec");
+    QTest::newRow("entry left behind, program gone") << "Exec=/no-such-folder/steam %U";
+    QTest::newRow("handler fails at once") << "Exec={failing} %u";
+}
+
+} // namespace
+
+bool PlayAndLinks::registerBrokenHandler(const QString &scheme, const QString &exec)
+{
+    const QString failing =
+        desktop->addProgram(QStringLiteral("fail-at-once"), "#!/bin/sh\nexit 1\n");
+    return !failing.isEmpty() &&
+           desktop->registerEntry(
+               {scheme},
+               QString(exec).replace(QLatin1String("{failing}"), failing).toUtf8() + '\n');
+}
+
+void PlayAndLinks::playThatDoesNotStartKeepsTheWindow_data()
+{
+    brokenHandlers();
+}
+
+void PlayAndLinks::playThatDoesNotStartKeepsTheWindow()
+{
+    QFETCH(QString, exec);
+    QVERIFY(registerBrokenHandler(QStringLiteral("steam"), exec));
+    clickLabel(*form, "Label3");
+    QTRY_VERIFY_WITH_TIMEOUT(warning(*form), 10000);
+    QMessageBox *box = warning(*form);
+    QVERIFY(box->isVisible());
+    QVERIFY(box->text().contains(QStringLiteral("Le jeu n'a pas pu être lancé")));
+    QVERIFY(box->text().contains(QStringLiteral("Steam doit être installé")));
+    QVERIFY(form->isVisible());
+    QVERIFY(desktop->received().isEmpty());
+
+    // Another try, once the box is closed, is answered the same way.
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(!warning(*form));
+    clickLabel(*form, "Label3");
+    QTRY_VERIFY_WITH_TIMEOUT(warning(*form), 10000);
+    QVERIFY(form->isVisible());
 }
 
 void PlayAndLinks::windowIsServedWhileTheDesktopIsAsked()
@@ -183,6 +240,44 @@ void PlayAndLinks::linksWithBrowserHandOverAndStay()
     QTRY_COMPARE_WITH_TIMEOUT(desktop->received(), (QStringList{address, address}), 10000);
     QVERIFY(!warning(*form));
     QVERIFY(form->isVisible());
+}
+
+void PlayAndLinks::linksThatDoNotStartNameTheAddress_data()
+{
+    QTest::addColumn<QString>("exec");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("address");
+    const QString site = QString::fromUtf8(app::CommunitySiteURL);
+    const QString provider = QString::fromUtf8(app::HostingProviderURL);
+    const QString gone = QStringLiteral("Exec=/no-such-folder/browser %u");
+    const QString failing = QStringLiteral("Exec={failing} %u");
+    QTest::newRow("Site, entry left behind") << gone << "Label1"
+                                             << "Label5" << site;
+    QTest::newRow("Site, handler fails at once") << failing << "Label1"
+                                                 << "Label5" << site;
+    QTest::newRow("provider, entry left behind") << gone << "Label6"
+                                                 << "Label8" << provider;
+    QTest::newRow("provider, handler fails at once") << failing << "Label6"
+                                                     << "Label8" << provider;
+}
+
+void PlayAndLinks::linksThatDoNotStartNameTheAddress()
+{
+    QFETCH(QString, exec);
+    QFETCH(QString, tab);
+    QFETCH(QString, link);
+    QFETCH(QString, address);
+
+    QVERIFY(registerBrokenHandler(QStringLiteral("https"), exec));
+    clickLabel(*form, qPrintable(tab));
+    clickLabel(*form, qPrintable(link));
+    QTRY_VERIFY_WITH_TIMEOUT(warning(*form), 10000);
+    QMessageBox *box = warning(*form);
+    QVERIFY(box->text().split(QLatin1Char('\n')).contains(address));
+    QVERIFY(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(form->isVisible());
+    QVERIFY(desktop->received().isEmpty());
 }
 
 // The launcher's own application object, so fonts resolve as they do for users.

@@ -51,21 +51,42 @@ ThrowawayDesktop::ThrowawayDesktop()
 
 bool ThrowawayDesktop::registerRecorder(const QStringList &schemes, bool entryInstalled)
 {
-    const QDir home(home_.path());
-    QByteArray mimeTypes;
-    QByteArray defaults = "[Default Applications]\n";
-    for (const QString &scheme : schemes) {
-        mimeTypes += "x-scheme-handler/" + scheme.toLatin1() + ';';
-        defaults += "x-scheme-handler/" + scheme.toLatin1() + '=' + EntryName + '\n';
-    }
-    const QString entry = home.filePath(QStringLiteral("data/applications/")) + EntryName;
-    QFile::remove(entry);
-    if (entryInstalled &&
-        !write(entry, "[Desktop Entry]\nType=Application\nName=URL recorder\nNoDisplay=true\n"
-                      "Exec=" +
-                          QFile::encodeName(recorder()) + " %u\nMimeType=" + mimeTypes + '\n'))
+    QFile::remove(QDir(home_.path()).filePath(QStringLiteral("data/applications/")) + EntryName);
+    if (entryInstalled && !writeEntry(schemes, "Exec=" + QFile::encodeName(recorder()) + " %u\n"))
         return false;
-    return write(home.filePath(QStringLiteral("config/mimeapps.list")), defaults);
+    return nameDefault(schemes);
+}
+
+bool ThrowawayDesktop::registerEntry(const QStringList &schemes, const QByteArray &keys)
+{
+    return writeEntry(schemes, keys) && nameDefault(schemes);
+}
+
+QString ThrowawayDesktop::addProgram(const QString &name, const QByteArray &script)
+{
+    const QString path = QDir(home_.path()).filePath(name);
+    if (!write(path, script) ||
+        !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return path;
+}
+
+bool ThrowawayDesktop::nameDefault(const QStringList &schemes)
+{
+    QByteArray defaults = "[Default Applications]\n";
+    for (const QString &scheme : schemes)
+        defaults += "x-scheme-handler/" + scheme.toLatin1() + '=' + EntryName + '\n';
+    return write(QDir(home_.path()).filePath(QStringLiteral("config/mimeapps.list")), defaults);
+}
+
+bool ThrowawayDesktop::writeEntry(const QStringList &schemes, const QByteArray &keys)
+{
+    QByteArray mimeTypes;
+    for (const QString &scheme : schemes)
+        mimeTypes += "x-scheme-handler/" + scheme.toLatin1() + ';';
+    return write(QDir(home_.path()).filePath(QStringLiteral("data/applications/")) + EntryName,
+                 "[Desktop Entry]\nType=Application\nName=URL recorder\nNoDisplay=true\n" + keys +
+                     "MimeType=" + mimeTypes + '\n');
 }
 
 QStringList ThrowawayDesktop::received() const

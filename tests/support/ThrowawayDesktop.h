@@ -29,6 +29,13 @@ public:
     // was registered before; without its desktop entry when entryInstalled
     // is false (a handler named in the settings but uninstalled).
     bool registerRecorder(const QStringList &schemes, bool entryInstalled = true);
+    // Makes a desktop entry of the given keys ("Exec=...", "TryExec=...",
+    // one a line) the default handler of the schemes: an entry whose program
+    // is gone, one that fails, or no entry at all.
+    bool registerEntry(const QStringList &schemes, const QByteArray &keys);
+    // Writes an executable shell script into the desktop's folder, under this
+    // name, and returns its path.
+    QString addProgram(const QString &name, const QByteArray &script);
     // The addresses received so far.
     QStringList received() const;
     // The recorder program itself, to name as $BROWSER.
@@ -36,6 +43,8 @@ public:
 
 private:
     void set(const char *name, const std::optional<QByteArray> &value);
+    bool nameDefault(const QStringList &schemes);
+    bool writeEntry(const QStringList &schemes, const QByteArray &keys);
 
     QTemporaryDir home_;
     std::vector<std::unique_ptr<ScopedEnvironment>> environment_;

@@ -14,6 +14,8 @@ class SchemeHandlerTest : public QObject
 private slots:
     void handlerRegisteredOrNot_data();
     void handlerRegisteredOrNot();
+    void entryProgramThereOrNot_data();
+    void entryProgramThereOrNot();
     void browserNamedByTheEnvironment();
     void schemeOfAnAddress_data();
     void schemeOfAnAddress();
@@ -48,6 +50,43 @@ void SchemeHandlerTest::handlerRegisteredOrNot()
     if (!registered.isEmpty())
         QVERIFY(desktop.registerRecorder(registered, entryInstalled));
     QCOMPARE(platform::hasHandlerFor(asked), expected);
+}
+
+void SchemeHandlerTest::entryProgramThereOrNot_data()
+{
+    // The keys of the entry named as the handler: {recorder} is the
+    // recorder, {plain} a file that is there but not executable.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("program gone, entry left behind") << "Exec=/no-such-folder/steam %U" << false;
+    QTest::newRow("program not executable") << "Exec={plain} %u" << false;
+    QTest::newRow("TryExec gone") << "TryExec=/no-such-folder/steam\nExec={recorder} %u" << false;
+    QTest::newRow("TryExec there") << "TryExec={recorder}\nExec={recorder} %u" << true;
+    QTest::newRow("name found in PATH") << "Exec=sh {recorder} %u" << true;
+    QTest::newRow("name not in PATH") << "Exec=no-such-program-tolvern %u" << false;
+    QTest::newRow("relative path") << "Exec=bin/steam %u" << false;
+    QTest::newRow("quoted program") << "Exec=\"{recorder}\" %u" << true;
+    QTest::newRow("quote left open") << "Exec=\"{recorder} %u" << false;
+    QTest::newRow("entry marked deleted") << "Hidden=true\nExec={recorder} %u" << false;
+}
+
+void SchemeHandlerTest::entryProgramThereOrNot()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, expected);
+
+    testsupport::ThrowawayDesktop desktop;
+    QVERIFY(desktop.isValid());
+    const QString plain = desktop.addProgram(QStringLiteral("plain-file"), "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(desktop.registerEntry({QStringLiteral("steam")},
+                                  QString(keys)
+                                          .replace(QLatin1String("{recorder}"), desktop.recorder())
+                                          .replace(QLatin1String("{plain}"), plain)
+                                          .toUtf8() +
+                                      '\n'));
+    QCOMPARE(platform::hasHandlerFor(QStringLiteral("steam")), expected);
 }
 
 void SchemeHandlerTest::browserNamedByTheEnvironment()
