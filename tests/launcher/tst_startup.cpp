@@ -111,8 +111,9 @@ private:
     StartupAddresses addresses(bool probeAnswers) const;
     QString cachePath() const
     {
-        return cache::NewsCache(cacheHome_->filePath(QStringLiteral("kestrelfen_launcher")))
-            .NewsCachePath();
+        return platform::PathText(
+            cache::NewsCache(cacheHome_->filePath(QStringLiteral("kestrelfen_launcher")))
+                .NewsCachePath());
     }
 
     // No proxy from the environment stands between the probe and its site.
