@@ -5,7 +5,9 @@
 # 1. builds the whole tree in build-sanitize/ with clang under
 #    AddressSanitizer and UndefinedBehaviorSanitizer and runs the tests
 #    labelled "sanitized" (those that do not load Qt WebEngine);
-# 2. builds the fuzz targets of fuzz/ in build-fuzz/ and runs each in turn on
+# 2. builds the tests labelled "threads" (those with threads of the
+#    project's own) in build-tsan/ under ThreadSanitizer and runs them;
+# 3. builds the fuzz targets of fuzz/ in build-fuzz/ and runs each in turn on
 #    its seed corpus and dictionary for a bounded time (30 s by default).
 # Any finding fails the run; a fuzz finding prints its input (base64 and hex)
 # and the commands that reproduce it. Installs its Debian packages first, as
@@ -15,6 +17,7 @@
 #   --minutes N   fuzz each target for N minutes instead of 30 s
 #
 # Environment: LAUNCHER_SANITIZE_BUILD_DIR (default build-sanitize/),
+# LAUNCHER_TSAN_BUILD_DIR (default build-tsan/),
 # LAUNCHER_FUZZ_BUILD_DIR (default build-fuzz/; runs go to its runs/ folder),
 # CTEST_PARALLEL_LEVEL (default 2), LAUNCHER_TEST_TIMEOUT (default 300).
 set -euo pipefail
@@ -25,6 +28,7 @@ source "$script_dir/lib/deps.sh"
 source "$script_dir/lib/xvfb.sh"
 
 sanitize_dir=${LAUNCHER_SANITIZE_BUILD_DIR:-$LAUNCHER_REPO_ROOT/build-sanitize}
+tsan_dir=${LAUNCHER_TSAN_BUILD_DIR:-$LAUNCHER_REPO_ROOT/build-tsan}
 fuzz_dir=${LAUNCHER_FUZZ_BUILD_DIR:-$LAUNCHER_REPO_ROOT/build-fuzz}
 fuzz_sources=$LAUNCHER_REPO_ROOT/fuzz
 suppressions=$LAUNCHER_REPO_ROOT/tests/sanitizers/lsan.supp
@@ -50,6 +54,16 @@ run_sanitized_tests() {
     cmake --build "$sanitize_dir" -j"$(nproc)"
     say "running the sanitized tests"
     ctest --test-dir "$sanitize_dir" -L sanitized --output-on-failure --no-tests=error \
+        -j"${CTEST_PARALLEL_LEVEL:-2}" --timeout "${LAUNCHER_TEST_TIMEOUT:-300}"
+}
+
+run_thread_checked_tests() {
+    # Only the tests' executables and what they link: the rest of the tree
+    # has been compiled with clang just before.
+    configure_with_clang "$tsan_dir" -DLAUNCHER_SANITIZE=thread -DBUILD_TESTING=ON
+    cmake --build "$tsan_dir" -j"$(nproc)" --target thread_checked_tests
+    say "running the tests with threads under ThreadSanitizer"
+    ctest --test-dir "$tsan_dir" -L threads --output-on-failure --no-tests=error \
         -j"${CTEST_PARALLEL_LEVEL:-2}" --timeout "${LAUNCHER_TEST_TIMEOUT:-300}"
 }
 
@@ -145,6 +159,7 @@ main() {
         # A display for the tests that hand addresses to the desktop.
         start_xvfb
         run_sanitized_tests || status=1
+        run_thread_checked_tests || status=1
     fi
     if ((fuzz)); then
         run_fuzzers "$seconds" || status=1
