@@ -3,6 +3,7 @@
 #include "AppConfig.h"
 #include "HttpRequest.h"
 #include "HttpSession.h"
+#include "ProxyQuestion.h"
 
 #include <algorithm>
 
@@ -23,14 +24,15 @@ QString noTimeLeft()
 }
 
 // The probe's proxy as the system's settings name it, asked on a thread of
-// its own and awaited until the limit; without an answer, none.
+// its own and awaited until the limit; without an answer, none. Where the
+// question can be ended (Linux), it ends at the limit too.
 platform::ProxySetting probeProxy(const std::string &probeUrl, const Deadline &deadline,
                                   StartupNews &result)
 {
-    result.proxyLookup.emplace(probeUrl);
     Clock::time_point until = Clock::now() + ProxyLookupLimit;
     if (deadline)
         until = std::min(until, *deadline);
+    result.proxyLookup.emplace(probeUrl, proxyquery::systemProxyQuestion(until));
     if (const auto answer = result.proxyLookup->answerBy(until))
         return *answer;
     result.notes << QStringLiteral("Connectivity probe: the system's proxy settings gave no "

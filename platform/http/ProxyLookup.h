@@ -2,10 +2,12 @@
 
 // Asking the system for its proxy can take as long as the system likes: a
 // proxy auto-configuration script that is slow to come or never ends, or
-// automatic discovery on Windows, none of which can be interrupted. The
-// question is asked on a thread of its own; the asker waits for the answer
-// only as long as it can afford. A later answer is dropped, and the thread is
-// left to end on its own, holding nothing of the asker's.
+// automatic discovery on Windows, none of which can be interrupted in
+// process. The question is asked on a thread of its own; the asker waits for
+// the answer only as long as it can afford. A later answer is dropped, and
+// the thread is left to end on its own, holding nothing of the asker's. A
+// question that can be bounded (asked of a child process that its deadline
+// kills, proxyquery/) ends that thread by its deadline.
 
 #include "SystemProxy.h"
 
@@ -21,10 +23,11 @@ namespace platform
 class ProxyLookup
 {
 public:
-    using Question = std::function<ProxySetting(const std::string &url)>;
+    // None: no answer, the asker goes without a proxy.
+    using Question = std::function<std::optional<ProxySetting>(const std::string &url)>;
 
     // Starts asking at once. Copies share the one question.
-    explicit ProxyLookup(const std::string &url, Question question = systemProxyFor);
+    ProxyLookup(const std::string &url, Question question);
 
     // The answer, if it comes by then.
     std::optional<ProxySetting> answerBy(std::chrono::steady_clock::time_point until) const;

@@ -74,6 +74,34 @@ NEWS = e2e.NEWS
 WINDOW_DEADLINE = e2e.WINDOW_DEADLINE_SECONDS
 # Closing the window ends the launcher within this, whatever is still stuck.
 EXIT_SECONDS = 1.0
+# Once its window is up, whatever its proxy settings do, the launcher idles:
+# over this long after the window, it uses less than this share of one core.
+IDLE_SECONDS = 10.0
+IDLE_CPU_SHARE = 0.10
+# The launcher's program that asks the proxy settings, in this build's tree.
+PROXY_QUERY_NAME = "proxy-query"
+BUILD_TREE = LAUNCHER_PATH.parent.parent
+
+
+def cpu_seconds(pid):
+    """The CPU time the process has used so far, user and system: fields 14
+    and 15 of its stat line, in clock ticks (after the command's parentheses,
+    which may hold spaces)."""
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def proxy_queries():
+    """The processes of this build's proxy query program, wherever they are."""
+    found = []
+    for entry in pathlib.Path("/proc").iterdir():
+        try:
+            executable = pathlib.Path(os.readlink(entry / "exe"))
+        except OSError:  # not a process, gone, or a kernel thread
+            continue
+        if executable.name == PROXY_QUERY_NAME and BUILD_TREE in executable.parents:
+            found.append(int(entry.name))
+    return found
 
 
 def is_address(name):
@@ -326,13 +354,27 @@ class HostileNetwork(unittest.TestCase):
         self.assertTrue(any(line.startswith("News feed: timed out")
                             for line in launcher.stderr_lines()), launcher.stderr_lines())
 
+    def shows_news_and_idles(self, launcher):
+        """The news, then the launcher's CPU share from its window on, over
+        IDLE_SECONDS: the proxy question has ended, with nothing left of it."""
+        pid = launcher.process.pid
+        since, used_before = time.monotonic(), cpu_seconds(pid)
+        self.shows_news(launcher)
+        time.sleep(max(0.0, since + IDLE_SECONDS - time.monotonic()))
+        share = (cpu_seconds(pid) - used_before) / (time.monotonic() - since)
+        print(f"launcher's CPU over the {IDLE_SECONDS:.0f} s after its window: "
+              f"{share:.1%} of a core", file=sys.stderr)
+        self.assertLess(share, IDLE_CPU_SHARE)
+        self.assertEqual(proxy_queries(), [], "no proxy question runs past its deadline")
+
     def check_proxy_script(self, behaviour):
         NameServer(LOOPBACK, names=[PROBE_NAME, COMMUNITY_NAME])
         names_and_servers(self.workdir, [LOOPBACK])
         pac = PacServer(behaviour)
         launcher = self.launcher(extra_environment={"http_proxy": pac.url()})
         with Site(self.workdir):
-            self.run_until_closed(launcher, self.shows_news)
+            self.run_until_closed(launcher, self.shows_news_and_idles)
+        self.assertEqual(proxy_queries(), [], "no proxy question outlives the launcher")
         self.assertTrue(pac.held, "the proxy settings were asked")
         self.assertTrue(any("proxy settings gave no answer" in line
                             for line in launcher.stderr_lines()), launcher.stderr_lines())

@@ -10,6 +10,7 @@
 #   SUMMARY      expected first line of the description
 #   REQUIRED     files the layout must hold, relative to the prefix, "|"-separated
 #   ICON_SIZES   sizes the icon must come in, "|"-separated
+#   EXECUTABLES  the programs, relative to the prefix, "|"-separated
 #   QT_CORE_LIBRARY  the Qt Core library the build links; the package must
 #                depend exactly on the Qt build that its Debian package provides
 #   CA_FILE      the build's LAUNCHER_CA_FILE
@@ -137,16 +138,19 @@ set(root "${OUT_DIR}/root")
 run("${DPKG_DEB}" --extract "${debs}" "${root}")
 run("${DPKG_DEB}" --extract "${ddebs}" "${OUT_DIR}/dbgsym")
 
-# The executable carries no debugging information; the -dbgsym package
-# does, under the executable's build id.
-file(READ "${root}/usr/games/${PACKAGE}" elf_header HEX LIMIT 4)
-if(NOT elf_header STREQUAL "7f454c46")
-  message(FATAL_ERROR "usr/games/${PACKAGE} is not an ELF executable")
-endif()
-file(STRINGS "${root}/usr/games/${PACKAGE}" debug_sections REGEX "^\\.debug_info$")
-if(debug_sections)
-  message(FATAL_ERROR "usr/games/${PACKAGE} is not stripped")
-endif()
+# The executables carry no debugging information; the -dbgsym package
+# does, under each executable's build id.
+string(REPLACE "|" ";" executables "${EXECUTABLES}")
+foreach(executable IN LISTS executables)
+  file(READ "${root}/usr/${executable}" elf_header HEX LIMIT 4)
+  if(NOT elf_header STREQUAL "7f454c46")
+    message(FATAL_ERROR "usr/${executable} is not an ELF executable")
+  endif()
+  file(STRINGS "${root}/usr/${executable}" debug_sections REGEX "^\\.debug_info$")
+  if(debug_sections)
+    message(FATAL_ERROR "usr/${executable} is not stripped")
+  endif()
+endforeach()
 file(GLOB_RECURSE debug_files "${OUT_DIR}/dbgsym/usr/lib/debug/.build-id/*.debug")
 if(NOT debug_files)
   message(FATAL_ERROR "the -dbgsym package holds no debugging information")

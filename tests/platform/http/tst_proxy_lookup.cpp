@@ -81,6 +81,15 @@ private slots:
         QTRY_VERIFY(!watcher.running());
     }
 
+    void questionWithoutAnswerGivesNone()
+    {
+        const platform::ProxyLookup lookup(
+            "http://probe.test/",
+            [](const std::string &) -> std::optional<platform::ProxySetting> { return {}; });
+        QVERIFY(!lookup.answerBy(Clock::now() + 10s));
+        QVERIFY(!lookup.running());
+    }
+
     void questionThatThrowsGivesNoAnswer()
     {
         const platform::ProxyLookup lookup("http://probe.test/",

@@ -1,0 +1,13 @@
+#include "ProxyQuestion.h"
+
+namespace proxyquery
+{
+
+// Windows' automatic configuration runs inside the system's own library,
+// with nothing to kill: asked in this process, on the lookup's thread.
+platform::ProxyLookup::Question systemProxyQuestion(std::chrono::steady_clock::time_point)
+{
+    return platform::systemProxyFor;
+}
+
+} // namespace proxyquery
