@@ -127,5 +127,5 @@ void DesktopEntryTest::wordsOfAnExecLine()
     QCOMPARE(*read, words);
 }
 
-QTEST_APPLESS_MAIN(DesktopEntryTest)
+QTEST_GUILESS_MAIN(DesktopEntryTest)
 #include "tst_desktop_entry.moc"

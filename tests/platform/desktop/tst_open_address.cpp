@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QtTest>
 
 #include <memory>
