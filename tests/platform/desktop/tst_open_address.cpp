@@ -125,7 +125,9 @@ private slots:
         const auto answer = handOver(PlayAddress, &context);
         QTRY_VERIFY_WITH_TIMEOUT(answer->started.has_value(), 10000);
         QCOMPARE(*answer->started, started);
-        QCOMPARE(desktop.received(), received);
+        // A handler that took the address may still be writing it when a
+        // busy machine let the bound pass first.
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.received(), received, 10000);
         // Reaped once it has ended; answered once only.
         QTRY_COMPARE_WITH_TIMEOUT(unreapedChildren(), QStringList(), 10000);
         QCOMPARE(answer->count, 1);
