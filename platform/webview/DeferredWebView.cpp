@@ -1,6 +1,7 @@
 #include "DeferredWebView.h"
 
 #include "EngineFailure.h"
+#include "FocusNeighbour.h"
 #include "PageAccessible.h"
 #include "PageKeyboard.h"
 #include "StatusNotice.h"
@@ -9,6 +10,7 @@
 #include "WebEngineStartup.h"
 #include "WebViewEngine.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -174,6 +176,7 @@ void DeferredWebView::startEngine()
 
 void DeferredWebView::onDocumentShown()
 {
+    reloadedByPlayer_ = false;
     // Until then the place stays as it was (no error page of the engine's);
     // once a page has shown, the view stays.
     if (container_ || notice())
@@ -188,7 +191,9 @@ void DeferredWebView::onDocumentShown()
 
 void DeferredWebView::onRenderingStopped()
 {
-    showNotice(EngineFailure::RenderingStopped);
+    // Stopped again before the player's reload showed anything: reloading
+    // cannot bring the page back.
+    showNotice(reloadedByPlayer_ ? EngineFailure::CannotRestart : EngineFailure::RenderingStopped);
 }
 
 void DeferredWebView::showNotice(EngineFailure failure)
@@ -206,14 +211,31 @@ void DeferredWebView::showNotice(EngineFailure failure)
     if (container_)
         container_->hide();
     placeView();
+    // The hidden page is no stop for the keyboard while the notice shows:
+    // Tab goes from the control before to the notice's button, then on to
+    // the control after, and keys reach the button, not the page.
+    const bool hadFocus = hasFocus();
+    // Made late, the notice's button would come last in the window's tab
+    // order: it takes the place's turn.
+    if (QWidget *previous = focusNeighbour(*this, false))
+        notice_->followInTabOrder(*previous);
+    setFocusPolicy(Qt::NoFocus);
     notice_->show();
+    if (hadFocus && !notice_->takeFocus())
+        focusNextChild();
     emit noticeShown();
 }
 
 void DeferredWebView::retry()
 {
+    // The keyboard stays where the player was: in the status page's place.
+    const bool focusInNotice = notice_->isAncestorOf(QApplication::focusWidget());
     notice_->hide();
+    setFocusPolicy(Qt::TabFocus);
+    if (focusInNotice)
+        setFocus(Qt::OtherFocusReason);
     if (failure_ == EngineFailure::RenderingStopped) {
+        reloadedByPlayer_ = true;
         if (container_)
             container_->show();
         QMetaObject::invokeMethod(view_, "reload");

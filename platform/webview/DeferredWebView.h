@@ -103,6 +103,8 @@ private:
     QWidget *container_ = nullptr;
     StatusNotice *notice_ = nullptr;
     EngineFailure failure_ = EngineFailure::NoModule;
+    // "Réessayer" reloaded a stopped page, and no page has shown since.
+    bool reloadedByPlayer_ = false;
     PageKeyboard *keyboard_;
 };
 

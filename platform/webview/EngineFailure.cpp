@@ -52,6 +52,16 @@ void tellFailure(StatusNotice &notice, EngineFailure failure)
                                    "besoin, puis réessayez."),
                     retryHelps(failure));
         return;
+    case EngineFailure::CannotRestart:
+        // The engine's helper processes can be gone for good (killed, or
+        // replaced by an update): a reload then ends at once, whatever the
+        // memory.
+        notice.tell(QStringLiteral("L'affichage du status s'est arrêté."),
+                    QStringLiteral("L'affichage web du launcher ne peut pas redémarrer. "
+                                   "Fermez le launcher et ouvrez-le de nouveau pour revoir le "
+                                   "status du serveur."),
+                    retryHelps(failure));
+        return;
     }
 }
 

@@ -121,4 +121,17 @@ bool StatusNotice::offersRetry() const
     return !retry_->isHidden();
 }
 
+void StatusNotice::followInTabOrder(QWidget &previous)
+{
+    QWidget::setTabOrder(&previous, retry_);
+}
+
+bool StatusNotice::takeFocus()
+{
+    if (retry_->isHidden())
+        return false;
+    retry_->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 } // namespace platform

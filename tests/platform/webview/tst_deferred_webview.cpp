@@ -11,7 +11,9 @@
 #include <ScopedEnvironment.h>
 #include <StatusNotice.h>
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWindow>
@@ -106,6 +108,7 @@ private slots:
     void whatTheSiteSentShowsHoweverItsLoadEnds_data();
     void whatTheSiteSentShowsHoweverItsLoadEnds();
     void aKilledRendererIsRestartedOnceThenToldInFrench();
+    void whenEveryEngineHelperIsGoneTheNoticeSaysWhatHelps();
     // Last: after every start, failure and restart of the engine above.
     void theEnvironmentIsAsMainLeftIt();
 
@@ -319,6 +322,13 @@ void DeferredWebViewTest::aKilledRendererIsRestartedOnceThenToldInFrench()
 {
 #ifndef _WIN32
     StatusWindow status;
+    // The form's controls before and after the status page's place.
+    auto *before = new QPushButton(QStringLiteral("Avant"), &status.window);
+    auto *after = new QPushButton(QStringLiteral("Après"), &status.window);
+    before->setGeometry(0, 0, 80, 30);
+    after->setGeometry(100, 0, 80, 30);
+    QWidget::setTabOrder(before, status.view);
+    QWidget::setTabOrder(status.view, after);
     status.view->setUrl(QUrl(page("/status.html")));
     QSignalSpy shown(status.view, &platform::DeferredWebView::pageShown);
     QSignalSpy noticed(status.view, &platform::DeferredWebView::noticeShown);
@@ -345,19 +355,105 @@ void DeferredWebViewTest::aKilledRendererIsRestartedOnceThenToldInFrench()
     QVERIFY(notice && notice->isVisible());
     QCOMPARE(notice->title(), QStringLiteral("L'affichage du status s'est arrêté."));
     QVERIFY(notice->offersRetry());
+    QVERIFY(!notice->message().contains(QStringLiteral("ouvrez-le de nouveau")));
     QVERIFY(!embeddedWindow(*status.view)->isVisible());
 
-    // "Réessayer" brings the page back.
-    loaded.clear();
+    // The keyboard goes through the notice, not the hidden page: Tab from
+    // the control before reaches "Réessayer", Tab again the control after,
+    // and Shift+Tab comes back.
     auto *retry = notice->findChild<QPushButton *>();
     QVERIFY(retry);
-    QTest::mouseClick(retry, Qt::LeftButton);
+    status.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&status.window));
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), retry);
+    QTest::keyClick(retry, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), retry);
+
+    // "Réessayer", pressed from the keyboard, leaves the keyboard in the
+    // page's place and brings the page back.
+    loaded.clear();
+    QTest::keyClick(retry, Qt::Key_Space);
+    QCOMPARE(QApplication::focusWidget(), status.view);
     QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1 && loaded.last().first().toBool(), PageTimeoutMs);
     QVERIFY(!status.view->notice());
     QVERIFY(embeddedWindow(*status.view)->isVisible());
     QVERIFY(rendererOf(*status.view) > 0);
 #else
     QSKIP("kills the renderer with a POSIX signal");
+#endif
+}
+
+#ifdef __linux__
+// Every process of the web engine's helper program below this one.
+QList<pid_t> engineHelpers()
+{
+    QHash<pid_t, pid_t> parents;
+    QHash<pid_t, QByteArray> names;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // "pid (name) state ppid ...": the name may hold spaces and brackets.
+        const int close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (close < 0 || fields.size() < 2)
+            continue;
+        parents.insert(pid, fields.at(1).toInt());
+        names.insert(pid, line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1));
+    }
+    QList<pid_t> helpers;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        pid_t ancestor = it.value();
+        for (int depth = 0; depth < 16 && ancestor > 1 && ancestor != getpid(); ++depth)
+            ancestor = parents.value(ancestor, 0);
+        if (ancestor == getpid() && names.value(it.key()).startsWith("QtWebEngineProc"))
+            helpers.append(it.key());
+    }
+    return helpers;
+}
+#endif
+
+// Every helper of the engine gone (killed by the system, say): the page
+// cannot come back by a reload, and the notice neither blames memory nor
+// offers a retry that cannot work: it says to restart the launcher.
+void DeferredWebViewTest::whenEveryEngineHelperIsGoneTheNoticeSaysWhatHelps()
+{
+#ifdef __linux__
+    StatusWindow status;
+    status.view->setUrl(QUrl(page("/status.html")));
+    QSignalSpy shown(status.view, &platform::DeferredWebView::pageShown);
+    status.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&status.window));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, PageTimeoutMs);
+
+    const QList<pid_t> helpers = engineHelpers();
+    QVERIFY(!helpers.isEmpty());
+    for (const pid_t helper : helpers)
+        ::kill(helper, SIGKILL);
+    QTRY_VERIFY_WITH_TIMEOUT(status.view->notice(), PageTimeoutMs);
+    QVERIFY(status.view->notice()->offersRetry());
+
+    // A reload cannot work: the notice says what can.
+    QTest::mouseClick(status.view->notice()->findChild<QPushButton *>(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(status.view->notice(), PageTimeoutMs);
+    const platform::StatusNotice *notice = status.view->notice();
+    QVERIFY(notice->isVisible());
+    QVERIFY(!notice->offersRetry());
+    QVERIFY2(notice->message().contains(QStringLiteral("ouvrez-le de nouveau")),
+             qPrintable(notice->message()));
+    QVERIFY2(!notice->message().contains(QStringLiteral("mémoire")), qPrintable(notice->message()));
+#else
+    QSKIP("kills the engine's helpers with a POSIX signal");
 #endif
 }
 
