@@ -22,6 +22,9 @@ enum class Behaviour {
     HonestSplit,
     Silent,
     FromOtherPort,
+    FromOtherAddress,
+    ForeignAtTheBound,
+    ForeignPastTheBound,
     ForeignFlood,
     CopyFlood,
     Malformed,
@@ -41,7 +44,11 @@ LoopbackGameServer::Handler handlerFor(Behaviour behaviour)
     case Behaviour::HonestSplit:
         return LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers(), 16);
     case Behaviour::Silent:
+    case Behaviour::FromOtherAddress:
         return {};
+    case Behaviour::ForeignAtTheBound:
+    case Behaviour::ForeignPastTheBound:
+        return honest;
     case Behaviour::ForeignFlood:
     case Behaviour::CopyFlood:
         return [honest](const QByteArray &request) {
@@ -72,6 +79,34 @@ LoopbackGameServer::Handler handlerFor(Behaviour behaviour)
         };
     }
     return {};
+}
+
+// What leaves from 127.0.0.2, from the game server's port, before its own
+// answers: another host that knows the port.
+LoopbackGameServer::Handler otherAddressHandlerFor(Behaviour behaviour)
+{
+    // The most datagrams from elsewhere that a query reads, 36, or one more:
+    // challenges, all sent at the first request.
+    const auto copies = [](int count) {
+        return [count](const QByteArray &request) {
+            QList<QByteArray> answers;
+            // The first request: the facts, without a challenge.
+            if (request == QByteArray("\xFF\xFF\xFF\xFFTSource Engine Query\0", 25))
+                for (int i = 0; i < count; ++i)
+                    answers.append(testsupport::challengeReply(quint32(i)));
+            return answers;
+        };
+    };
+    switch (behaviour) {
+    case Behaviour::FromOtherAddress:
+        return LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers());
+    case Behaviour::ForeignAtTheBound:
+        return copies(36);
+    case Behaviour::ForeignPastTheBound:
+        return copies(37);
+    default:
+        return {};
+    }
 }
 
 QString outcomeOf(const QueryOutcome &outcome)
@@ -113,6 +148,13 @@ void ServerQueryTest::query_data()
     QTest::newRow("silent") << Behaviour::Silent << "no answer in time" << 1;
     QTest::newRow("answers from another port")
         << Behaviour::FromOtherPort << "no answer in time" << 1;
+    // The same port on another address is another host.
+    QTest::newRow("answers from another address")
+        << Behaviour::FromOtherAddress << "no answer in time" << 1;
+    QTest::newRow("36 datagrams from another address, then the answers")
+        << Behaviour::ForeignAtTheBound << "3 on ile_centrale, 3 listed" << 4;
+    QTest::newRow("37 datagrams from another address")
+        << Behaviour::ForeignPastTheBound << "too many datagrams" << 1;
     QTest::newRow("flood from another port")
         << Behaviour::ForeignFlood << "too many datagrams" << 1;
     QTest::newRow("flood of copies") << Behaviour::CopyFlood << "challenge loop" << 2;
@@ -135,6 +177,8 @@ void ServerQueryTest::query()
     server.setHandler(handlerFor(behaviour));
     server.setAnswerFromOtherPort(behaviour == Behaviour::FromOtherPort ||
                                   behaviour == Behaviour::ForeignFlood);
+    if (const LoopbackGameServer::Handler other = otherAddressHandlerFor(behaviour))
+        QVERIFY(server.setOtherAddressHandler(QHostAddress(QStringLiteral("127.0.0.2")), other));
 
     ServerQuery query(QHostAddress::LocalHost, server.port(), std::chrono::milliseconds(700));
     std::optional<QueryOutcome> outcome;
@@ -165,6 +209,9 @@ void ServerQueryTest::deadlineIsTwoSeconds()
     clock.start();
     query.start();
     QVERIFY(finished.wait(5000));
+    // Not before 2 s either: a query that gave up at once would tell a
+    // server that answers in time that it did not.
+    QVERIFY2(clock.elapsed() >= 1800, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(clock.elapsed() <= 2000 + 250, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(server.requests().size(), 1);
 }

@@ -41,6 +41,22 @@ QString outcomeOf(const QueryOutcome &outcome)
                           : QStringLiteral("status without players");
 }
 
+// A whole message split into exactly count parts, as even as its bytes
+// allow (a server's own split size would give fewer parts for a short
+// message).
+QList<QByteArray> splitInto(const QByteArray &message, quint32 id, int count)
+{
+    QList<QByteArray> parts;
+    const qsizetype size = message.size();
+    for (int i = 0; i < count; ++i) {
+        const qsizetype from = size * i / count;
+        const qsizetype to = size * (i + 1) / count;
+        parts.append(
+            testsupport::splitPart(id, quint8(count), quint8(i), message.mid(from, to - from)));
+    }
+    return parts;
+}
+
 } // namespace
 
 class ServerQueryProtocolTest : public QObject
@@ -51,6 +67,8 @@ private slots:
     void requests();
     void plainInfo();
     void infoWithExtraData();
+    void extraDataFlags_data();
+    void extraDataFlags();
     void playersAndChallenge();
     void replies_data();
     void replies();
@@ -115,6 +133,53 @@ void ServerQueryProtocolTest::infoWithExtraData()
     const Reply relayed = decodeReply(single('I', spectator));
     QCOMPARE(std::get<ServerInfo>(relayed).spectatorPort, std::optional<quint16>(27020));
     QCOMPARE(std::get<ServerInfo>(relayed).spectatorName, QStringLiteral("Relais"));
+}
+
+// The extra data flags byte, one field at a time and all together, each
+// field in the order and with the bit that servers send: a flag read as
+// another bit leaves its field unread or reads the next one's bytes.
+void ServerQueryProtocolTest::extraDataFlags_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::newRow("game port (0x80)") << 0x80;
+    QTest::newRow("Steam id (0x10)") << 0x10;
+    QTest::newRow("spectator relay (0x40)") << 0x40;
+    QTest::newRow("keywords (0x20)") << 0x20;
+    QTest::newRow("game id (0x01)") << 0x01;
+    QTest::newRow("a dedicated server's usual (0xB1)") << 0xB1;
+    QTest::newRow("all five (0xF1)") << 0xF1;
+}
+
+void ServerQueryProtocolTest::extraDataFlags()
+{
+    QFETCH(int, flags);
+    // The fields follow the version in this order, each when its bit is set.
+    PacketBytes body;
+    body.raw(testsupport::infoBody({})).u8(quint8(flags));
+    if (flags & 0x80)
+        body.u16(27015);
+    if (flags & 0x10)
+        body.u64(90071992547409921ull);
+    if (flags & 0x40)
+        body.u16(27020).str("Relais");
+    if (flags & 0x20)
+        body.str("pve,fr");
+    if (flags & 0x01)
+        body.u64(0x0000000000000FA0ull);
+
+    const Reply reply = decodeReply(single('I', body.bytes()));
+    const auto *info = std::get_if<ServerInfo>(&reply);
+    QVERIFY2(info, qPrintable(kindOf(reply)));
+    QCOMPARE(info->version, QStringLiteral("1.0.3.0"));
+    QCOMPARE(info->gamePort,
+             flags & 0x80 ? std::optional<quint16>(27015) : std::optional<quint16>());
+    QCOMPARE(info->steamId, flags & 0x10 ? std::optional<quint64>(90071992547409921ull)
+                                         : std::optional<quint64>());
+    QCOMPARE(info->spectatorPort,
+             flags & 0x40 ? std::optional<quint16>(27020) : std::optional<quint16>());
+    QCOMPARE(info->spectatorName, flags & 0x40 ? QStringLiteral("Relais") : QString());
+    QCOMPARE(info->keywords, flags & 0x20 ? QStringLiteral("pve,fr") : QString());
+    QCOMPARE(info->gameId, flags & 0x01 ? std::optional<quint64>(4000) : std::optional<quint64>());
 }
 
 void ServerQueryProtocolTest::playersAndChallenge()
@@ -306,6 +371,25 @@ void ServerQueryProtocolTest::conversation_data()
     QTest::newRow("split facts") << QList<QList<QByteArray>>{testsupport::splitReply(info, 6, 30),
                                                              {players}}
                                  << "status with 3 players" << 2;
+    // Each reply put together on its own: the parts of the facts are not
+    // taken for parts of the players.
+    QTest::newRow("split facts, then split players")
+        << QList<QList<QByteArray>>{testsupport::splitReply(info, 6, 30), split}
+        << "status with 3 players" << 2;
+    QTest::newRow("split facts, then split players, of the same id and count")
+        << QList<QList<QByteArray>>{splitInto(info, 6, 4), splitInto(players, 6, 4)}
+        << "status with 3 players" << 2;
+    // The most datagrams a query may take, 36, and one more: every reply
+    // split, the challenges too, the facts and the players in 16 parts.
+    QTest::newRow("36 datagrams, the most a query takes")
+        << QList<QList<QByteArray>>{splitInto(challenge, 1, 2), splitInto(info, 2, 16),
+                                    splitInto(challenge, 3, 2), splitInto(players, 4, 16)}
+        << "status with 3 players" << 4;
+    QTest::newRow("37 datagrams") << QList<QList<QByteArray>>{splitInto(challenge, 1, 3),
+                                                              splitInto(info, 2, 16),
+                                                              splitInto(challenge, 3, 2),
+                                                              splitInto(players, 4, 16)}
+                                  << "too many datagrams" << 4;
 
     QTest::newRow("challenge loop")
         << QList<QList<QByteArray>>{{challenge}, {challenge}} << "challenge loop" << 2;

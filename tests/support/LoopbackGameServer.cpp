@@ -22,11 +22,25 @@ bool LoopbackGameServer::start()
            m_otherSocket.bind(QHostAddress::LocalHost, 0);
 }
 
+bool LoopbackGameServer::setOtherAddressHandler(const QHostAddress &address, Handler handler)
+{
+    if (m_otherAddressSocket.state() != QAbstractSocket::BoundState &&
+        !m_otherAddressSocket.bind(address, port()))
+        return false;
+    m_otherAddressHandler = std::move(handler);
+    return true;
+}
+
 void LoopbackGameServer::readPending()
 {
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         m_requests.append(datagram.data());
+        if (m_otherAddressHandler) {
+            for (const QByteArray &answer : m_otherAddressHandler(datagram.data()))
+                m_otherAddressSocket.writeDatagram(answer, datagram.senderAddress(),
+                                                   quint16(datagram.senderPort()));
+        }
         if (!m_handler)
             continue;
         QUdpSocket &out = m_fromOtherPort ? m_otherSocket : m_socket;

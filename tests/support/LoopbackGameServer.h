@@ -14,6 +14,7 @@
 #include "GameServerPackets.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QUdpSocket>
@@ -35,6 +36,11 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     // The answers leave from another port than the one asked.
     void setAnswerFromOtherPort(bool other) { m_fromOtherPort = other; }
+    // Datagrams from another loopback address (127.0.0.2, say) and the same
+    // port: for each request, what the handler returns leaves from there,
+    // before the server's own answers. False when that address cannot be
+    // bound (not every system routes all of 127.0.0.0/8 to itself).
+    bool setOtherAddressHandler(const QHostAddress &address, Handler handler);
     const QList<QByteArray> &requests() const { return m_requests; }
 
     // A handler that asks for the challenge before each answer; the player
@@ -47,7 +53,9 @@ private:
 
     QUdpSocket m_socket;
     QUdpSocket m_otherSocket;
+    QUdpSocket m_otherAddressSocket;
     Handler m_handler;
+    Handler m_otherAddressHandler;
     bool m_fromOtherPort = false;
     QList<QByteArray> m_requests;
 };
