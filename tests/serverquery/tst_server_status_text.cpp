@@ -129,6 +129,10 @@ void ServerStatusTextTest::namesAreCutAtTheirWidth()
         const std::vector<PlayerRow> rows = playerRows({Player{QString(length, 'p'), 0, 0}});
         QCOMPARE(rows.size(), std::size_t(1));
         QCOMPARE(rows.front().name, shown);
+        // The status page's player list shows the same cut name.
+        ServerStatus s = status(1, 8, 0, false, "ile_centrale");
+        s.players = std::vector<Player>{Player{QString(length, 'p'), 0, 0}};
+        QVERIFY(statusHtml(QueryOutcome(s)).contains(QStringLiteral("<td>%1</td>").arg(shown)));
     } else {
         const QString line = statusLine(QueryOutcome(status(1, 8, 0, false, QString(length, 'm'))));
         QCOMPARE(line, QStringLiteral("En ligne · 1/8 joueur · ") + shown);
