@@ -16,6 +16,8 @@ class WhileShownScheduleTest : public QObject
 
 private slots:
     void followsTheWindow();
+    void notWhileMinimised();
+    void intervalRunsFromTheLastCall();
 };
 
 void WhileShownScheduleTest::followsTheWindow()
@@ -49,6 +51,55 @@ void WhileShownScheduleTest::followsTheWindow()
     window.show();
     QTest::qWait(100);
     QCOMPARE(calls, whileShown + 1);
+}
+
+// A minimised window is not shown: no call while it stays so, however many
+// intervals pass, and one as soon as it is restored.
+void WhileShownScheduleTest::notWhileMinimised()
+{
+    QWidget window;
+    window.resize(100, 100);
+    int calls = 0;
+    WhileShownSchedule schedule(window, 300ms, [&] { ++calls; });
+
+    window.show();
+    QTRY_COMPARE(calls, 1);
+    window.showMinimized();
+    QVERIFY(window.isMinimized());
+    QTest::qWait(4 * 300);
+    QCOMPARE(calls, 1);
+
+    window.showNormal();
+    QVERIFY(!window.isMinimized());
+    QTRY_COMPARE(calls, 2);
+    window.setWindowState(Qt::WindowMinimized);
+    QTest::qWait(4 * 300);
+    QCOMPARE(calls, 2);
+}
+
+// Hidden and shown again within an interval: the next call comes an interval
+// after the last call, not an interval after the window came back.
+void WhileShownScheduleTest::intervalRunsFromTheLastCall()
+{
+    QWidget window;
+    window.resize(100, 100);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> calledAt;
+    WhileShownSchedule schedule(window, 2000ms, [&] { calledAt.append(clock.elapsed()); });
+
+    window.show();
+    QTRY_COMPARE(calledAt.size(), 1);
+    QTest::qWait(1000);
+    window.hide();
+    QTest::qWait(400);
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(calledAt.size(), 2, 6000);
+    // Due 2000 ms after the last call; counted from the window's return it
+    // would be about 3400 ms.
+    const qint64 gap = calledAt[1] - calledAt[0];
+    QVERIFY2(gap >= 2000 - 20, qPrintable(QString::number(gap)));
+    QVERIFY2(gap <= 2700, qPrintable(QString::number(gap)));
 }
 
 QTEST_MAIN(WhileShownScheduleTest)
