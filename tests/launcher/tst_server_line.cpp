@@ -44,6 +44,41 @@ QStringList layoutOf(const Form1 &form)
     return layout + QStringList{order.join(QLatin1Char(' '))};
 }
 
+// The warnings and worse printed while it lives, still passed on to the
+// test log.
+class WarningLog
+{
+public:
+    WarningLog() : m_previous(qInstallMessageHandler(&WarningLog::collect)) { current() = this; }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    WarningLog(const WarningLog &) = delete;
+    WarningLog &operator=(const WarningLog &) = delete;
+
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    static WarningLog *&current()
+    {
+        static WarningLog *log = nullptr;
+        return log;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (WarningLog *log = current()) {
+            if (type != QtDebugMsg && type != QtInfoMsg)
+                log->m_lines << text;
+            log->m_previous(type, context, text);
+        }
+    }
+
+    QtMessageHandler m_previous;
+    QStringList m_lines;
+};
+
 } // namespace
 
 class ServerLineTest : public QObject
@@ -56,6 +91,9 @@ private slots:
     void sitsInTheFreeBandAndMovesNothing();
     void longLineIsElidedAndReadWhole();
     void silentServerIsUnavailableWithinTwoSeconds();
+    void onlyARefusedAnswerIsLogged_data();
+    void onlyARefusedAnswerIsLogged();
+    void noQueryWhileMinimised();
 
 private:
     std::unique_ptr<testsupport::LoopbackGameServer> m_server;
@@ -145,6 +183,64 @@ void ServerLineTest::silentServerIsUnavailableWithinTwoSeconds()
                               5000);
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(m_server->requests().size(), 1);
+}
+
+// Standard error stays quiet for a server that never answers, or for
+// nothing listening at all: that is the ordinary "unavailable". What a server
+// sent and the query refused is worth one line.
+void ServerLineTest::onlyARefusedAnswerIsLogged_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<bool>("loops");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("silent server") << true << false << 0;
+    QTest::newRow("nothing listening") << false << false << 0;
+    QTest::newRow("a challenge in answer to every request") << true << true << 1;
+}
+
+void ServerLineTest::onlyARefusedAnswerIsLogged()
+{
+    QFETCH(bool, listening);
+    QFETCH(bool, loops);
+    QFETCH(int, lines);
+    quint16 port = m_server->port();
+    if (!listening) {
+        // A port that was just free, and is again.
+        QUdpSocket closed;
+        QVERIFY(closed.bind(QHostAddress::LocalHost, 0));
+        port = closed.localPort();
+    }
+    if (loops)
+        m_server->setHandler(
+            [](const QByteArray &) { return QList<QByteArray>{testsupport::challengeReply(99)}; });
+
+    WarningLog log;
+    Form1 form;
+    form.watchGameServer(QStringLiteral("127.0.0.1"), port);
+    form.show();
+    auto *line = serverLine(form);
+    QTRY_COMPARE_WITH_TIMEOUT(line->fullText(), QStringLiteral("État du serveur indisponible"),
+                              5000);
+    QCOMPARE(log.lines().size(), lines);
+}
+
+// A window shown minimised asks nothing, however long it stays so; restored,
+// it asks at once.
+void ServerLineTest::noQueryWhileMinimised()
+{
+    m_server->setHandler(
+        testsupport::LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers()));
+    Form1 form;
+    form.watchGameServer(QStringLiteral("127.0.0.1"), m_server->port());
+    form.showMinimized();
+    QVERIFY(form.isMinimized());
+    QTest::qWait(1000);
+    QCOMPARE(m_server->requests().size(), 0);
+
+    form.showNormal();
+    QTRY_COMPARE(serverLine(form)->fullText(),
+                 QStringLiteral("En ligne · 3/16 joueurs · ile_centrale"));
+    QCOMPARE(m_server->requests().size(), 4);
 }
 
 QTEST_MAIN(ServerLineTest)
