@@ -71,7 +71,7 @@ std::optional<QString> NewsCache::ReadNewsCache(std::size_t newsByteLimit) const
     return DecodeNewsCacheFile(*content);
 }
 
-void NewsCache::WriteNewsCache(const QString &text) const
+void NewsCache::WriteNewsCache(const QString &text, const NewsValidators &validators) const
 {
     const platform::NativePath &folder = Folder();
     const QByteArray content = EncodeNewsCacheFile(text);
@@ -81,7 +81,42 @@ void NewsCache::WriteNewsCache(const QString &text) const
         // folder when run as root), so it is replaced by a real folder.
         platform::ReplaceLinkWithFolder(folder);
         platform::ReplaceFileAtomically(platform::NewsCachePathIn(folder), content);
+        // Whichever of the two files a failure leaves as it was, the
+        // validators name the content they came with, so old ones never
+        // pass for the new news.
+        const platform::NativePath validatorsPath = folder / platform::NewsValidatorsFileName;
+        if (validators.empty())
+            platform::RemoveFileIfThere(validatorsPath);
+        else
+            platform::ReplaceFileAtomically(
+                validatorsPath, EncodeValidatorsFile({validators, CacheDigest(content)}));
     });
+}
+
+std::optional<NewsValidators> NewsCache::ReadValidators(std::size_t newsByteLimit) const
+{
+    if (!launcherFolder_)
+        return std::nullopt;
+    try {
+        const platform::NativePath validatorsPath =
+            *launcherFolder_ / platform::NewsValidatorsFileName;
+        if (!platform::OrdinaryFileExists(validatorsPath) || !NewsCacheExists())
+            return std::nullopt;
+        const std::optional<QByteArray> kept =
+            platform::ReadWholeFile(validatorsPath, MaxValidatorsFileBytes);
+        const std::optional<ValidatorsRecord> record =
+            kept ? DecodeValidatorsFile(*kept) : std::nullopt;
+        if (!record)
+            return std::nullopt;
+        const std::optional<QByteArray> content =
+            platform::ReadWholeFile(NewsCachePath(), LargestNewsCacheFile(newsByteLimit));
+        if (!content || CacheDigest(*content) != record->cacheSha256)
+            return std::nullopt;
+        return record->validators;
+    } catch (const platform::FileSystemError &) {
+        // Without them the news is asked for as a whole, as on a first start.
+        return std::nullopt;
+    }
 }
 
 } // namespace cache

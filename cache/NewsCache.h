@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NewsCacheError.h"
+#include "NewsValidatorsFile.h"
 
 #include <NativePath.h>
 
@@ -52,7 +53,15 @@ public:
     // through a link: a link at the file's place, or at the launcher
     // folder's, is replaced (by a file, by a folder), and what it pointed at
     // is left untouched.
-    void WriteNewsCache(const QString &text) const;
+    //
+    // The validators that came with the text are kept beside it, for the
+    // next start to ask whether the news changed; without any, no file of
+    // them is left.
+    void WriteNewsCache(const QString &text, const NewsValidators &validators = {}) const;
+
+    // The validators kept with the cache file as it is now; none when there
+    // are none, or the cache file changed since, or either cannot be read.
+    std::optional<NewsValidators> ReadValidators(std::size_t newsByteLimit) const;
 
 private:
     const platform::NativePath &Folder() const;

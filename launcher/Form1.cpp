@@ -50,7 +50,7 @@ Form1::~Form1() = default;
 
 void Form1::loadAndShow(StartupNetwork &network)
 {
-    const std::optional<QString> news = Form_Load(network);
+    const std::optional<NewsToCache> news = Form_Load(network);
     platform::showCentred(*this);
     // Flushing the file and its folder to the disk can take long on a busy
     // disk; the player need not wait for it.

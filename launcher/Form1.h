@@ -2,6 +2,7 @@
 
 #include "FormTimer.h"
 #include "FormWindow.h"
+#include "StartupCache.h"
 
 #include <QString>
 
@@ -53,7 +54,7 @@ private slots:
 
 private:
     // The startup sequence; returns the news to keep in the cache, if any.
-    std::optional<QString> Form_Load(StartupNetwork &network);
+    std::optional<NewsToCache> Form_Load(StartupNetwork &network);
 
     std::unique_ptr<Ui::Form1> ui;
     platform::FormTimer Timer1;

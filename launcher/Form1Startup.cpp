@@ -9,7 +9,7 @@
 
 #include <QDebug>
 
-std::optional<QString> Form1::Form_Load(StartupNetwork &network)
+std::optional<NewsToCache> Form1::Form_Load(StartupNetwork &network)
 {
     setWindowTitle(windowTitle() +
                    QStringLiteral(" v%1.%2.%3").arg(app::Major).arg(app::Minor).arg(app::Revision));
@@ -23,29 +23,39 @@ std::optional<QString> Form1::Form_Load(StartupNetwork &network)
     for (const QString &note : startup.notes)
         qWarning().noquote() << note;
     const bool fetched = startup.probeAnswered && startup.news.succeeded;
+    // The site says the news kept by the last start is still its news.
+    const bool unchanged = startup.probeAnswered && startup.news.notModified;
     if (fetched)
         ui->Text1->setText(startup.news.text);
-    else if (startup.probeAnswered)
+    else if (startup.probeAnswered && !unchanged)
         qWarning().noquote() << "News feed:" << startup.news.errorText;
 
     // A cache file too large to be read cannot hold news within the bound.
     bool cacheTooLarge = false;
+    bool cacheRead = false;
     tryCache([&] {
         if (!newsCache.NewsCacheExists())
             return;
-        if (const std::optional<QString> cached = newsCache.ReadNewsCache(NewsByteLimit))
+        if (const std::optional<QString> cached = newsCache.ReadNewsCache(NewsByteLimit)) {
             ui->Label4->setText(*cached);
-        else
+            cacheRead = true;
+        } else {
             cacheTooLarge = true;
+        }
     });
     // Without news there is nothing to compare or to remember: the page
     // shows the news kept by the last start, or says there is none, and the
     // cache file stays as it was. The news is cached once the window is up.
-    std::optional<QString> newsToCache;
+    std::optional<NewsToCache> newsToCache;
     if (fetched) {
         if (cacheTooLarge || ui->Text1->text() != ui->Label4->text())
             Timer1.setEnabled(true);
-        newsToCache = ui->Text1->text();
+        const platform::HttpValidators &validators = startup.news.validators;
+        newsToCache =
+            NewsToCache{ui->Text1->text(), {validators.entityTag, validators.lastModified}};
+    } else if (unchanged && cacheRead) {
+        // Nothing new: nothing blinks, and the cache stays as it is.
+        ui->Text1->setText(ui->Label4->text());
     } else if (!ui->Label4->text().isEmpty()) {
         ui->Text1->setText(ui->Label4->text());
     } else {

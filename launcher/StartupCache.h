@@ -19,8 +19,14 @@ template <typename Operation> bool tryCache(Operation operation)
     }
 }
 
+// News to keep for the next start, with what the site said identifies it.
+struct NewsToCache {
+    QString text;
+    cache::NewsValidators validators;
+};
+
 // Writes the news to the cache; any thread may do it.
-inline void writeNewsCache(const cache::NewsCache &newsCache, const QString &news)
+inline void writeNewsCache(const cache::NewsCache &newsCache, const NewsToCache &news)
 {
-    tryCache([&] { newsCache.WriteNewsCache(news); });
+    tryCache([&] { newsCache.WriteNewsCache(news.text, news.validators); });
 }

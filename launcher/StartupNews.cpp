@@ -70,7 +70,8 @@ bool probeAnswers(const StartupAddresses &addresses, const Deadline &deadline, S
 
 StartupAddresses StartupAddresses::compiledIn()
 {
-    return {app::ProbeURL, QString::fromUtf8(app::NewsFeedURL), QString::fromUtf8(app::CaFile)};
+    return {app::ProbeURL, QString::fromUtf8(app::NewsFeedURL), QString::fromUtf8(app::CaFile),
+            cache::NewsCache()};
 }
 
 StartupNews fetchStartupNews(const StartupAddresses &addresses, Deadline deadline)
@@ -90,6 +91,11 @@ StartupNews fetchStartupNews(const StartupAddresses &addresses, Deadline deadlin
     web::FetchLimits limits;
     limits.deadline = deadline;
     limits.maxBytes = NewsByteLimit;
-    result.news = web::URLSource(addresses.newsUrl, addresses.caFile, limits);
+    platform::HttpValidators ifChanged;
+    if (addresses.newsCache) {
+        if (const auto kept = addresses.newsCache->ReadValidators(NewsByteLimit))
+            ifChanged = {kept->entityTag, kept->lastModified};
+    }
+    result.news = web::URLSource(addresses.newsUrl, addresses.caFile, limits, ifChanged);
     return result;
 }

@@ -7,6 +7,7 @@
 #include "NewsBound.h"
 #include "UrlSource.h"
 
+#include <NewsCache.h>
 #include <ProxyLookup.h>
 
 #include <QString>
@@ -24,6 +25,9 @@ struct StartupAddresses {
     QString newsUrl;
     // PEM file of the only certificate authorities trusted; empty: the system's.
     QString caFile;
+    // Where the news of the last start is kept: the news is asked for only
+    // if it changed since. None: always asked for whole.
+    std::optional<cache::NewsCache> newsCache;
 
     // The addresses the launcher was built with.
     static StartupAddresses compiledIn();

@@ -48,7 +48,8 @@ QString failureText(const platform::HttpRequest &request)
 
 } // namespace
 
-FetchResult URLSource(const QString &url, const QString &caFile, const FetchLimits &limits)
+FetchResult URLSource(const QString &url, const QString &caFile, const FetchLimits &limits,
+                      const platform::HttpValidators &ifChangedSince)
 {
     FetchResult result;
     const auto session =
@@ -59,6 +60,7 @@ FetchResult URLSource(const QString &url, const QString &caFile, const FetchLimi
     }
     platform::RequestOptions options;
     options.deadline = limits.deadline;
+    options.headers = platform::conditionalHeaders(ifChangedSince);
     platform::RequestError error;
     const auto request = platform::HttpRequest::open(*session, url.toStdString(), options, &error);
     if (!request) {
@@ -78,9 +80,16 @@ FetchResult URLSource(const QString &url, const QString &caFile, const FetchLimi
         result.errorText = QStringLiteral("the body is larger than %1 bytes").arg(maxBytes);
         return result;
     }
-    result.text = takeBodyText(body);
     const long status = request->status();
+    // Only a question that named a version can be told it is unchanged.
+    if (request->completed() && status == 304 && !ifChangedSince.empty()) {
+        result.notModified = true;
+        return result;
+    }
+    result.text = takeBodyText(body);
     result.succeeded = request->completed() && status >= 200 && status <= 299;
+    if (result.succeeded)
+        result.validators = request->validators();
     if (!result.succeeded) {
         result.transferFailure = request->failure();
         result.errorText = failureText(*request);

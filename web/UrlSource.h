@@ -32,6 +32,12 @@ struct FetchResult {
     // The kind of fault when the transfer itself failed; None when it
     // succeeded or the fetch refused what came (a status, a coding, a size).
     platform::HttpFailure transferFailure = platform::HttpFailure::None;
+    // The server answered 304: the version the request's validators name is
+    // still the current one. No text comes with it, and it is no failure.
+    bool notModified = false;
+    // What identifies the version received, when it succeeded, for asking
+    // again only if changed.
+    platform::HttpValidators validators;
 };
 
 // An HTTPS or HTTP GET of url with the agent "vb wininet", without any
@@ -40,8 +46,11 @@ struct FetchResult {
 // worker) no input can wait, and the window's thread serves its own input
 // while it waits for the worker. caFile, when not empty, names the PEM file of
 // the only certificate authorities trusted. A body in a content coding
-// (gzip, say: nothing asks for one) fails the fetch unread.
+// (gzip, say: nothing asks for one) fails the fetch unread. Given the
+// validators of a version already held, it asks for the body only if it
+// changed since.
 FetchResult URLSource(const QString &url, const QString &caFile = QString::fromUtf8(app::CaFile),
-                      const FetchLimits &limits = {});
+                      const FetchLimits &limits = {},
+                      const platform::HttpValidators &ifChangedSince = {});
 
 } // namespace web

@@ -39,6 +39,12 @@ using EasyHandle = detail::CurlPtr<CURL, curl_easy_cleanup>;
 using MultiHandle = detail::CurlPtr<CURLM, curl_multi_cleanup>;
 using ShareHandle = detail::CurlPtr<CURLSH, curl_share_cleanup>;
 
+// A list of header lines for a request, freed with it.
+struct HeaderListDeleter {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
 // Each returns an empty handle when libcurl cannot make one.
 EasyHandle makeEasyHandle();
 MultiHandle makeMultiHandle();

@@ -2,6 +2,7 @@
 
 #include "AsciiCase.h"
 #include "ContentCodings.h"
+#include "HttpValidators.h"
 #include "SessionShared.h"
 #include "SystemProxy.h"
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace platform
 {
@@ -120,6 +122,17 @@ bool HttpRequest::configure(const std::string &url, const RequestOptions &option
             set(CURLOPT_PROXYPASSWORD, proxy.password.c_str());
         }
     }
+    for (const std::string &header : options.headers) {
+        curl_slist *const longer = curl_slist_append(headerLines_.get(), header.c_str());
+        if (!longer) {
+            ok = false;
+            break;
+        }
+        headerLines_.release();
+        headerLines_.reset(longer);
+    }
+    if (headerLines_)
+        set(CURLOPT_HTTPHEADER, headerLines_.get());
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(CURLOPT_WRITEFUNCTION, &HttpRequest::onBody);
     set(CURLOPT_WRITEDATA, static_cast<void *>(this));
@@ -295,8 +308,13 @@ std::size_t HttpRequest::onHeader(char *data, std::size_t size, std::size_t coun
     if (startsWithNoCase(line, "HTTP/")) {
         request->locationSeen_ = false;
         request->bodyCodings_.clear();
+        request->validators_ = {};
     } else if (startsWithNoCase(line, "location:"))
         request->locationSeen_ = true;
+    else if (auto tag = validatorOfHeaderLine(line, "etag"))
+        request->validators_.entityTag = std::move(*tag);
+    else if (auto date = validatorOfHeaderLine(line, "last-modified"))
+        request->validators_.lastModified = std::move(*date);
     else if (length <= 2 && (data[0] == '\r' || data[0] == '\n')) {
         // End of one response's headers. An informational response (1xx) or
         // a redirect that libcurl is about to follow is not the final one.

@@ -5,6 +5,7 @@
 
 #include "CurlHandles.h"
 #include "HttpSession.h"
+#include "HttpValidators.h"
 #include "SystemProxy.h"
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform
 {
@@ -26,6 +28,8 @@ struct RequestOptions {
     // The proxy for this request, in place of the session's proxy mode (an
     // empty address: none), for a caller that asked the system itself.
     std::optional<ProxySetting> proxy;
+    // Header lines sent besides the client's own ("If-None-Match: ...").
+    std::vector<std::string> headers;
 };
 
 // The kind of fault that ended a transfer, whatever words the HTTP library
@@ -87,6 +91,9 @@ public:
     // empty when the body comes as it is. Nothing asks for a coding, and
     // libcurl passes a coded body on undecoded.
     const std::string &bodyCodings() const { return bodyCodings_; }
+    // The final response's ETag and Last-Modified, as far as they can be
+    // sent back (HttpValidators.h).
+    const HttpValidators &validators() const { return validators_; }
 
 private:
     explicit HttpRequest(std::shared_ptr<SessionShared> session);
@@ -103,6 +110,8 @@ private:
     // Declared in the order they must be released in reverse.
     std::shared_ptr<SessionShared> session_;
     MultiHandle multi_;
+    // Read by the transfer: released after it.
+    HeaderList headerLines_;
     EasyHandle easy_;
     std::unique_ptr<MultiAttachment> attachment_;
 
@@ -110,6 +119,7 @@ private:
     std::string pending_;
     std::size_t pendingOffset_ = 0;
     std::string bodyCodings_;
+    HttpValidators validators_;
     bool locationSeen_ = false;
     bool headersDone_ = false;
     bool finished_ = false;

@@ -317,4 +317,13 @@ void ReplaceFileAtomically(const NativePath &path, const QByteArray &content)
 
 #endif
 
+void RemoveFileIfThere(const NativePath &path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        return;
+    RemoveLink(path);
+}
+
 } // namespace platform

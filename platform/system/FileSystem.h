@@ -53,4 +53,8 @@ std::optional<QByteArray> ReadWholeFile(const NativePath &path, qint64 maxBytes)
 // new file takes its place. Throws FileSystemError.
 void ReplaceFileAtomically(const NativePath &path, const QByteArray &content);
 
+// Removes the entry at path unless it is a folder (a link goes, not what it
+// points at); nothing there is no failure. Throws FileSystemError.
+void RemoveFileIfThere(const NativePath &path);
+
 } // namespace platform

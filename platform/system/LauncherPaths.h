@@ -12,6 +12,8 @@ namespace platform
 // Name of the launcher's own folder, and of the news cache file inside it.
 inline constexpr char LauncherFolderName[] = "kestrelfen_launcher";
 inline constexpr char NewsCacheFileName[] = "news.txt";
+// What the news site said identifies the cached news, beside it.
+inline constexpr char NewsValidatorsFileName[] = "news.validators";
 
 // The folder where the launcher keeps its files: a folder of the user's own,
 // in the local application data folder on Windows and in the cache folder

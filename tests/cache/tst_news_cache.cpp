@@ -412,6 +412,74 @@ private slots:
         }
     }
 
+    // What the news site said identifies the cached news is kept beside it,
+    // and stands for the cache only as long as the cache holds that news.
+    void validatorsGoWithTheirNews()
+    {
+        const QString folder = root_->filePath("kestrelfen_launcher");
+        const cache::NewsCache newsCache(folder);
+        const QString cachePath = platform::PathText(newsCache.NewsCachePath());
+        const cache::NewsValidators validators{"\"v1\"", "Sun, 13 Dec 2026 10:00:00 GMT"};
+        QCOMPARE(newsCache.ReadValidators(NewsByteLimit), std::nullopt);
+
+        newsCache.WriteNewsCache(QStringLiteral("Nouvelles"), validators);
+        QCOMPARE(newsCache.ReadValidators(NewsByteLimit), std::optional(validators));
+        // The cache file keeps its format.
+        QCOMPARE(FileContent(cachePath), QByteArray("Nouvelles\r\n"));
+        QCOMPARE(EntriesOf(folder), (QStringList{"news.txt", "news.validators"}));
+
+        // The cache file changed since (another version of the launcher, a
+        // hand): the validators no longer name its news.
+        QVERIFY(PutFile(cachePath, "Autres nouvelles\r\n"));
+        QCOMPARE(newsCache.ReadValidators(NewsByteLimit), std::nullopt);
+
+        // News that came without validators leaves none behind.
+        newsCache.WriteNewsCache(QStringLiteral("Nouvelles"), validators);
+        newsCache.WriteNewsCache(QStringLiteral("Sans version"));
+        QCOMPARE(newsCache.ReadValidators(NewsByteLimit), std::nullopt);
+        QCOMPARE(EntriesOf(folder), QStringList{"news.txt"});
+    }
+
+    void validatorsFileIsReadOnlyAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("read");
+
+        const QByteArray digest = cache::CacheDigest("Nouvelles\r\n").toHex();
+        const QByteArray both =
+            "sha256 " + digest + "\netag \"v1\"\nlast-modified Sun, 13 Dec 2026\n";
+        QTest::newRow("as written") << both << true;
+        QTest::newRow("etag only") << QByteArray("sha256 " + digest + "\netag \"v1\"\n") << true;
+        QTest::newRow("date only")
+            << QByteArray("sha256 " + digest + "\nlast-modified Sun, 13 Dec 2026\n") << true;
+        QTest::newRow("no validator") << QByteArray("sha256 " + digest + "\n") << false;
+        QTest::newRow("no digest") << QByteArray("etag \"v1\"\n") << false;
+        QTest::newRow("digest in capitals")
+            << QByteArray("sha256 " + digest.toUpper() + "\netag \"v1\"\n") << false;
+        QTest::newRow("digest cut short")
+            << QByteArray("sha256 " + digest.left(62) + "\netag \"v1\"\n") << false;
+        QTest::newRow("no last line feed") << both.chopped(1) << false;
+        QTest::newRow("order swapped")
+            << QByteArray("sha256 " + digest + "\nlast-modified d\netag \"v1\"\n") << false;
+        QTest::newRow("twice") << QByteArray("sha256 " + digest + "\netag a\netag b\n") << false;
+        QTest::newRow("unknown key") << QByteArray("sha256 " + digest + "\ncookie x\n") << false;
+        QTest::newRow("carriage return")
+            << QByteArray("sha256 " + digest + "\netag a\r\n") << false;
+        QTest::newRow("too large")
+            << QByteArray("sha256 " + digest + "\netag " + QByteArray(5000, 'a') + "\n") << false;
+    }
+
+    void validatorsFileIsReadOnlyAsWritten()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, read);
+        const std::optional<cache::ValidatorsRecord> record = cache::DecodeValidatorsFile(content);
+        QCOMPARE(record.has_value(), read);
+        // What is read is written back byte for byte.
+        if (record)
+            QCOMPARE(cache::EncodeValidatorsFile(*record), content);
+    }
+
 private:
     enum Obstacle { ReadOnly, SizeLimit, FullDisk };
 

@@ -69,7 +69,7 @@ private slots:
 
         const StartupNews fetched =
             fetchStartupNews({probe.url(QStringLiteral("/")).toStdString(),
-                              site.url(QStringLiteral("/feed.txt")), ca.caFile()});
+                              site.url(QStringLiteral("/feed.txt")), ca.caFile(), std::nullopt});
         QVERIFY(fetched.probeAnswered);
         QCOMPARE(fetched.news.succeeded, news);
         QCOMPARE(fetched.news.text.size(), news ? bytes : 0);

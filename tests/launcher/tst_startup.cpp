@@ -16,6 +16,7 @@
 #include <TemporaryCa.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,6 +99,7 @@ private slots:
 
     void outcomes_data();
     void outcomes();
+    void unchangedNewsIsNotSentTwice();
     void pendingEventsAreServedWhileTheNetworkWorks();
     void deadlineFromTheProcessStart_data();
     void deadlineFromTheProcessStart();
@@ -180,7 +182,9 @@ StartupAddresses Startup::addresses(bool probeAnswers) const
     const QString probe = probeAnswers
                               ? probeSite_.url(QStringLiteral("/"))
                               : QStringLiteral("http://127.0.0.1:%1/").arg(refusingPort_.port());
-    return {probe.toStdString(), newsSite_->url(QStringLiteral("/feed.txt")), ca_.caFile()};
+    // Without the cache: each start asks for the news whole.
+    return {probe.toStdString(), newsSite_->url(QStringLiteral("/feed.txt")), ca_.caFile(),
+            std::nullopt};
 }
 
 void Startup::outcomes_data()
@@ -255,6 +259,63 @@ void Startup::outcomes()
     if (cacheFile)
         QCOMPARE(*cacheFile, cacheAfter);
     QCOMPARE(requests_.entries(), requests);
+}
+
+// The second start asks for the news only if it changed: the site answers
+// 304, the page shows the news kept by the first start, nothing blinks, and
+// the cache file is left as it is.
+void Startup::unchangedNewsIsNotSentTwice()
+{
+    const QByteArray news = "Mise à jour 1.0.3 : cartes, stabilité.";
+    std::atomic<int> fullAnswers{0};
+    std::mutex conditionsMutex;
+    QStringList conditions;
+    newsSite_ = std::make_unique<LocalSite>(&ca_);
+    newsSite_->server().Get(
+        "/feed.txt", [&](const httplib::Request &request, httplib::Response &res) {
+            {
+                const std::lock_guard<std::mutex> lock(conditionsMutex);
+                conditions << QString::fromStdString(request.get_header_value("If-None-Match"));
+            }
+            res.set_header("ETag", "\"news-1\"");
+            if (request.get_header_value("If-None-Match") == "\"news-1\"") {
+                res.status = 304;
+                return;
+            }
+            ++fullAnswers;
+            res.set_content(news.toStdString(), "text/plain; charset=utf-8");
+        });
+    QVERIFY(newsSite_->start());
+    StartupAddresses withCache = addresses(true);
+    withCache.newsCache.emplace();
+
+    {
+        StartupNetwork network(withCache);
+        Form1 form;
+        form.loadAndShow(network);
+        QCOMPARE(control<platform::FormTextBox>(form, "Text1")->text(), QString::fromUtf8(news));
+        QVERIFY(timer1(form)->isEnabled());
+    }
+    QCOMPARE(fileContent(cachePath()), std::optional<QByteArray>(news + "\r\n"));
+    const QFileInfo firstWrite(cachePath());
+
+    {
+        StartupNetwork network(withCache);
+        Form1 form;
+        form.loadAndShow(network);
+        QCOMPARE(control<platform::FormTextBox>(form, "Text1")->text(), QString::fromUtf8(news));
+        QVERIFY(!timer1(form)->isEnabled());
+    }
+    QCOMPARE(fullAnswers.load(), 1);
+    {
+        const std::lock_guard<std::mutex> lock(conditionsMutex);
+        QCOMPARE(conditions, (QStringList{QString(), QStringLiteral("\"news-1\"")}));
+    }
+    // Not written again: the same file, as the first start left it.
+    const QFileInfo afterSecond(cachePath());
+    QCOMPARE(afterSecond.lastModified(), firstWrite.lastModified());
+    QCOMPARE(fileContent(cachePath()), std::optional<QByteArray>(news + "\r\n"));
+    newsSite_.reset();
 }
 
 void Startup::pendingEventsAreServedWhileTheNetworkWorks()

@@ -16,6 +16,9 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 using platform::HttpFailure;
 using namespace testsupport;
@@ -43,6 +46,9 @@ class UrlSourceTest : public QObject
 
 private:
     std::unique_ptr<LoopbackSites> sites_;
+    // The conditions the versioned news was asked with, in order.
+    std::mutex conditionsMutex_;
+    std::vector<std::string> conditions_;
 
     web::FetchResult fetch(const QString &url) const
     {
@@ -57,6 +63,29 @@ private slots:
     void initTestCase()
     {
         sites_ = std::make_unique<LoopbackSites>();
+        // News in one version, named by its ETag and date; asked for with
+        // either, it answers that nothing changed.
+        sites_->https.server().Get("/versioned", [this](const httplib::Request &request,
+                                                        httplib::Response &response) {
+            {
+                const std::lock_guard<std::mutex> lock(conditionsMutex_);
+                conditions_.push_back(request.get_header_value("If-None-Match") + "|" +
+                                      request.get_header_value("If-Modified-Since"));
+            }
+            response.set_header("ETag", "\"v1\"");
+            response.set_header("Last-Modified", "Sun, 13 Dec 2026 10:00:00 GMT");
+            if (request.get_header_value("If-None-Match") == "\"v1\"" ||
+                request.get_header_value("If-Modified-Since") == "Sun, 13 Dec 2026 10:00:00 GMT") {
+                response.status = 304;
+                return;
+            }
+            response.set_content("Nouvelles", "text/plain");
+        });
+        sites_->https.server().Get("/to-versioned",
+                                   [](const httplib::Request &, httplib::Response &response) {
+                                       response.set_header("ETag", "\"redirect\"");
+                                       response.set_redirect("/versioned");
+                                   });
         QVERIFY(sites_->start());
     }
 
@@ -113,14 +142,14 @@ private slots:
         // The launcher's own words for a status; the library's, whatever they
         // are, for a transfer that failed.
         QTest::addColumn<QString>("errorText");
-        QTest::newRow("no response") << "refused" << QString() << HttpFailure::Unreachable
-                                     << QString();
-        QTest::newRow("404 keeps its page") << "404"
-                                            << "status 404" << HttpFailure::None
-                                            << "HTTP status 404";
-        QTest::newRow("500 keeps its page") << "500"
-                                            << "status 500" << HttpFailure::None
-                                            << "HTTP status 500";
+        QTest::newRow("no response")
+            << "refused" << QString() << HttpFailure::Unreachable << QString();
+        QTest::newRow("404 keeps its page")
+            << "404"
+            << "status 404" << HttpFailure::None << "HTTP status 404";
+        QTest::newRow("500 keeps its page")
+            << "500"
+            << "status 500" << HttpFailure::None << "HTTP status 500";
         QTest::newRow("body cut short keeps the part")
             << "cut" << QString::fromLatin1(patternBytes(300)) << HttpFailure::CutShort
             << QString();
@@ -218,6 +247,56 @@ private slots:
         QVERIFY(!result.succeeded);
         QCOMPARE(result.transferFailure, HttpFailure::TimedOut);
         QVERIFY(std::chrono::steady_clock::now() - started < 6s);
+    }
+
+    // The first download names its version; asked again with it, the site
+    // says nothing changed, which is no failure and carries no text. A
+    // redirect's own validators are not the news's.
+    void unchangedNewsIsNotSentAgain_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("direct") << "/versioned";
+        QTest::newRow("through a redirect") << "/to-versioned";
+    }
+
+    void unchangedNewsIsNotSentAgain()
+    {
+        QFETCH(QString, path);
+        {
+            const std::lock_guard<std::mutex> lock(conditionsMutex_);
+            conditions_.clear();
+        }
+        const QString url = sites_->https.url(path);
+        const web::FetchResult first = fetch(url);
+        QVERIFY(first.succeeded && !first.notModified);
+        QCOMPARE(first.text, QStringLiteral("Nouvelles"));
+        QCOMPARE(first.validators.entityTag, std::string("\"v1\""));
+        QCOMPARE(first.validators.lastModified, std::string("Sun, 13 Dec 2026 10:00:00 GMT"));
+
+        const web::FetchResult again =
+            web::URLSource(url, sites_->ca.caFile(), {}, first.validators);
+        QVERIFY(again.notModified);
+        QVERIFY(!again.succeeded);
+        QVERIFY(again.text.isEmpty());
+        QVERIFY(again.errorText.isEmpty());
+
+        // Another version asked about: the news comes whole.
+        const web::FetchResult changed =
+            web::URLSource(url, sites_->ca.caFile(), {}, {"\"v0\"", std::string()});
+        QVERIFY(changed.succeeded && !changed.notModified);
+        QCOMPARE(changed.text, QStringLiteral("Nouvelles"));
+
+        const std::lock_guard<std::mutex> lock(conditionsMutex_);
+        QCOMPARE(conditions_, (std::vector<std::string>{"|", "\"v1\"|Sun, 13 Dec 2026 10:00:00 GMT",
+                                                        "\"v0\"|"}));
+    }
+
+    // A 304 that nothing asked for is not news.
+    void unaskedNotModifiedFails()
+    {
+        const web::FetchResult result = fetch(sites_->https.url("/status/304"));
+        QVERIFY(!result.succeeded);
+        QVERIFY(!result.notModified);
     }
 
     void emptyNewsIsSuccess()
