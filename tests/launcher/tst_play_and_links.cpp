@@ -108,13 +108,22 @@ namespace
 {
 
 // The handlers that the desktop names but that start nothing: an entry left
-// behind by an uninstalled program (the desktop would still run it), and a
-// program that fails at once.
+// behind by an uninstalled program (the desktop would still run it), an
+// entry that looks installed (its TryExec is there) but whose program
+// xdg-open cannot find, and a program that fails at once.
 void brokenHandlers()
 {
     QTest::addColumn<QString>("exec");
     QTest::newRow("entry left behind, program gone") << "Exec=/no-such-folder/steam %U";
+    QTest::newRow("xdg-open fails at once") << "TryExec={failing}\nExec=/no-such-folder/steam %u";
     QTest::newRow("handler fails at once") << "Exec={failing} %u";
+}
+
+// A handler's own failure is seen only where xdg-open waits for it.
+bool failureCanBeSeen()
+{
+    return !QByteArray(QTest::currentDataTag()).contains("handler fails at once") ||
+           testsupport::ThrowawayDesktop::xdgOpenWaitsForHandlers();
 }
 
 } // namespace
@@ -137,6 +146,8 @@ void PlayAndLinks::playThatDoesNotStartKeepsTheWindow_data()
 void PlayAndLinks::playThatDoesNotStartKeepsTheWindow()
 {
     QFETCH(QString, exec);
+    if (!failureCanBeSeen())
+        QSKIP("this xdg-open starts the handler in the background: its failure is not seen");
     QVERIFY(registerBrokenHandler(QStringLiteral("steam"), exec));
     clickLabel(*form, "Label3");
     QTRY_VERIFY_WITH_TIMEOUT(warning(*form), 10000);
@@ -252,8 +263,11 @@ void PlayAndLinks::linksThatDoNotStartNameTheAddress_data()
     const QString provider = QString::fromUtf8(app::HostingProviderURL);
     const QString gone = QStringLiteral("Exec=/no-such-folder/browser %u");
     const QString failing = QStringLiteral("Exec={failing} %u");
+    const QString notFound = QStringLiteral("TryExec={failing}\nExec=/no-such-folder/browser %u");
     QTest::newRow("Site, entry left behind") << gone << "Label1"
                                              << "Label5" << site;
+    QTest::newRow("Site, xdg-open fails at once") << notFound << "Label1"
+                                                  << "Label5" << site;
     QTest::newRow("Site, handler fails at once") << failing << "Label1"
                                                  << "Label5" << site;
     QTest::newRow("provider, entry left behind") << gone << "Label6"
@@ -268,6 +282,8 @@ void PlayAndLinks::linksThatDoNotStartNameTheAddress()
     QFETCH(QString, tab);
     QFETCH(QString, link);
     QFETCH(QString, address);
+    if (!failureCanBeSeen())
+        QSKIP("this xdg-open starts the handler in the background: its failure is not seen");
 
     QVERIFY(registerBrokenHandler(QStringLiteral("https"), exec));
     clickLabel(*form, qPrintable(tab));

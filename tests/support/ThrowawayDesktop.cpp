@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 
 namespace testsupport
 {
@@ -100,6 +102,18 @@ QStringList ThrowawayDesktop::received() const
 void ThrowawayDesktop::set(const char *name, const std::optional<QByteArray> &value)
 {
     environment_.push_back(std::make_unique<ScopedEnvironment>(name, value));
+}
+
+bool ThrowawayDesktop::xdgOpenWaitsForHandlers()
+{
+    QProcess version;
+    version.start(QStringLiteral("xdg-open"), {QStringLiteral("--version")});
+    if (!version.waitForFinished(10000))
+        return false;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("(\\d+)\\.(\\d+)"))
+            .match(QString::fromUtf8(version.readAllStandardOutput()));
+    return match.hasMatch() && match.captured(1).toInt() == 1 && match.captured(2).toInt() <= 1;
 }
 
 } // namespace testsupport

@@ -36,6 +36,11 @@ public:
     // Writes an executable shell script into the desktop's folder, under this
     // name, and returns its path.
     QString addProgram(const QString &name, const QByteArray &script);
+
+    // Whether this system's xdg-open waits for the handler it runs, and so
+    // fails when the handler does (xdg-utils 1.1). Later versions start the
+    // handler in the background and succeed whatever it does.
+    static bool xdgOpenWaitsForHandlers();
     // The addresses received so far.
     QStringList received() const;
     // The recorder program itself, to name as $BROWSER.

@@ -100,6 +100,10 @@ private slots:
         QTest::newRow("handler takes the address")
             << "Exec={recorder} %u" << true << QStringList{PlayAddress};
         QTest::newRow("handler fails at once") << "Exec={failing} %u" << false << QStringList{};
+        // The entry looks installed (its TryExec is there), but xdg-open
+        // finds no program to run and fails at once.
+        QTest::newRow("xdg-open fails at once")
+            << "TryExec={failing}\nExec=/no-such-folder/steam %u" << false << QStringList{};
         QTest::newRow("handler's program gone, entry left behind")
             << "Exec=/no-such-folder/steam %U" << false << QStringList{};
     }
@@ -108,6 +112,9 @@ private slots:
         QFETCH(QString, exec);
         QFETCH(bool, started);
         QFETCH(QStringList, received);
+        if (QByteArray(QTest::currentDataTag()) == "handler fails at once" &&
+            !ThrowawayDesktop::xdgOpenWaitsForHandlers())
+            QSKIP("this xdg-open starts the handler in the background: its failure is not seen");
 
         ThrowawayDesktop desktop;
         QVERIFY(desktop.isValid());
