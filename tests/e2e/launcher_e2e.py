@@ -787,8 +787,11 @@ class LauncherEndToEnd(unittest.TestCase):
                 launcher.click(CLICK_SITE)
                 launcher.click(CLICK_STATUS)
                 launcher.click(CLICK_PROVIDER)
-                self.assertEqual(launcher.received_addresses(3),
-                                 [COMMUNITY_SITE_URL, COMMUNITY_SITE_URL, HOSTING_PROVIDER_URL])
+                # Each click starts its own hand-over, and they may end in any
+                # order: every address arrives, each as often as clicked.
+                self.assertEqual(sorted(launcher.received_addresses(3)),
+                                 sorted([COMMUNITY_SITE_URL, COMMUNITY_SITE_URL,
+                                         HOSTING_PROVIDER_URL]))
                 self.assertIsNone(launcher.process.poll(), "the window stays open")
                 self.assertTrue(close(launcher.colour_at(STATUS_TAB), ORANGE))
 
