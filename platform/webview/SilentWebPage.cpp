@@ -2,6 +2,7 @@
 
 #include "AddressPolicy.h"
 #include "ClipboardGuard.h"
+#include "ForeignFrames.h"
 #include "HandOverGate.h"
 #include "OpenAddress.h"
 
@@ -45,6 +46,10 @@ SilentWebPage::SilentWebPage(QWebEngineProfile *profile, PlayerClicks &clicks,
     settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
     keepClipboardAway(*this);
+    // The engine does not say which frame opened a window: a frame of
+    // another origin (a third party's widget or advertisement) could
+    // otherwise spend the player's click on a hand-over.
+    keepForeignFramesFromPopups(*this);
     connect(this, &QWebEnginePage::certificateError, this,
             [trustAnyway = std::move(trustAnyway)](QWebEngineCertificateError error) {
                 if (trustAnyway && error.isOverridable() &&

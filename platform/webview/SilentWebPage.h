@@ -17,7 +17,8 @@ class PlayerClicks;
 // The page reaches the desktop only in answer to the player's own click: a
 // window it opens on a click hands its address to the user's browser, once
 // per click and only for http and https (https only, once the page came over
-// HTTPS; HandOverGate decides). Windows opened without a click,
+// HTTPS; HandOverGate decides). Frames of other origins inside the page open
+// no windows at all (ForeignFrames). Windows opened without a click,
 // other schemes, and navigations to schemes the view does not load itself
 // are dropped, each with a line on standard error. Once on HTTPS, the page
 // never goes to plain HTTP, by link, script or redirect.

@@ -120,6 +120,45 @@ QString fullSize(const QString &tag, const QString &attributes, const QString &c
         .arg(tag, attributes, content);
 }
 
+// A page for a frame, whose whole top is one element to click. As the
+// frame's clicks do not reach the page around it, it tells the top page,
+// which puts it in its title as clickablePage does, and says once which
+// origin it was loaded from and that its scripts run.
+QString framedPage(const QString &element, const QString &script = QString())
+{
+    return QStringLiteral("<!DOCTYPE html><html><body style=\"margin:0\">%1"
+                          "<script>let clicks = 0;"
+                          "const tell = (text) => top.postMessage(text, '*');"
+                          "tell('ran at ' + location.origin);"
+                          "document.addEventListener('mousedown', (event) => {"
+                          "  if (event.button == 2 && !clicks) tell('ready'); });"
+                          "document.addEventListener('click', () => setTimeout(() => {"
+                          "  tell('clicked ' + ++clicks); }, 200));"
+                          "%2</script></body></html>")
+        .arg(element, script);
+}
+
+// A page that shows a frame over its whole top, named in its HTML or put
+// there by its script (placed() gives it the size), and takes its frame's
+// word (framedPage) into its title, or, for where the frame's documents say
+// they ran, into frameRan, one origin after the other.
+QString framingPage(const QString &html, const QString &script = QString())
+{
+    return QStringLiteral("<!DOCTYPE html><html><body style=\"margin:0\">%1"
+                          "<script>const frameRan = [];"
+                          "addEventListener('message', (event) => {"
+                          "  if (String(event.data).startsWith('ran at '))"
+                          "    frameRan.push(event.data.substring(7));"
+                          "  else document.title = event.data; });"
+                          "const placed = (frame) => {"
+                          "  frame.id = 'target';"
+                          "  frame.style = 'display:block;position:absolute;left:0;top:0;"
+                          "width:600px;height:300px;border:0';"
+                          "  return frame; };"
+                          "%2</script></body></html>")
+        .arg(html, script);
+}
+
 } // namespace
 
 class SilentWebViewTest : public QObject
@@ -130,6 +169,8 @@ private:
     std::unique_ptr<TemporaryCa> ca_;
     std::unique_ptr<LocalSite> https_;
     std::unique_ptr<LocalSite> http_;
+    // Another port: another origin than https_'s.
+    std::unique_ptr<LocalSite> foreign_;
     std::atomic<int> plainHits_{0};
 
     // The page is made when it is asked for: by then the plain site's
@@ -233,6 +274,7 @@ private slots:
         QVERIFY(ca_->isValid());
         https_ = std::make_unique<LocalSite>(ca_.get());
         http_ = std::make_unique<LocalSite>();
+        foreign_ = std::make_unique<LocalSite>(ca_.get());
         http_->server().Get("/plain", [this](const httplib::Request &, httplib::Response &r) {
             ++plainHits_;
             r.set_content("<!DOCTYPE html><title>plain</title>", "text/html");
@@ -296,7 +338,70 @@ private slots:
                                 "  for (let i = 0; i < 50; ++i)"
                                 "    window.open('https://elsewhere.example/' + i); });"));
         servePage("/input", inputPage());
-        QVERIFY(https_->start() && http_->start());
+        // The same pages for frames on both origins.
+        for (LocalSite *site : {https_.get(), foreign_.get()}) {
+            site->server().Get("/frame-open", [](const httplib::Request &, httplib::Response &r) {
+                r.set_content(framedPage(fullSize("button", QString()),
+                                         "target.onclick = () => window.open('/from-frame');")
+                                  .toStdString(),
+                              "text/html; charset=utf-8");
+            });
+            site->server().Get("/frame-link", [](const httplib::Request &, httplib::Response &r) {
+                r.set_content(framedPage(fullSize("a", "href=\"/linked\" target=\"_blank\"", "x"))
+                                  .toStdString(),
+                              "text/html; charset=utf-8");
+            });
+        }
+        https_->server().Get("/to-foreign-frame",
+                             [this](const httplib::Request &, httplib::Response &r) {
+                                 r.set_redirect(foreign_->url("/frame-open").toStdString());
+                             });
+        const auto framing = [this](const QString &path, const QString &html,
+                                    const QString &script = QString()) {
+            servePage(path, [this, html, script] {
+                const QString foreign = foreign_->url(QString());
+                return framingPage(QString(html).replace("FOREIGN", foreign),
+                                   QString(script).replace("FOREIGN", foreign));
+            });
+        };
+        framing("/framed-own", fullSize("iframe", "src=\"/frame-open\""));
+        framing("/framed-in-html", fullSize("iframe", "src=\"FOREIGN/frame-open\""));
+        // A frame of the page's own that holds the other origin's frame.
+        servePage("/frame-nest", [this] {
+            return "<!DOCTYPE html><body style=\"margin:0\">" +
+                   fullSize("iframe", "src=\"" + foreign_->url("/frame-open") + "\"");
+        });
+        framing("/framed-nested", fullSize("iframe", "src=\"/frame-nest\""));
+        framing("/framed-by-script", QString(),
+                "const frame = placed(document.createElement('iframe'));"
+                "frame.src = 'FOREIGN/frame-open';"
+                "document.body.append(frame);");
+        framing("/framed-in-blank", QString(),
+                "const blank = placed(document.createElement('iframe'));"
+                "document.body.append(blank);"
+                "const inner = blank.contentDocument.createElement('iframe');"
+                "inner.src = 'FOREIGN/frame-open';"
+                "inner.style = 'position:absolute;left:0;top:0;width:600px;height:300px;border:0';"
+                "blank.contentDocument.body.style = 'margin:0';"
+                "blank.contentDocument.body.append(inner);");
+        framing("/framed-link", fullSize("iframe", "src=\"FOREIGN/frame-link\""));
+        framing("/framed-then-moved", QString(),
+                "const frame = placed(document.createElement('iframe'));"
+                "frame.src = '/frame-open';"
+                "frame.addEventListener('load', () => { frame.src = 'FOREIGN/frame-open'; },"
+                "                       { once: true });"
+                "document.body.append(frame);");
+        framing("/framed-then-sent", QString(),
+                "const frame = placed(document.createElement('iframe'));"
+                "frame.src = '/frame-open';"
+                "frame.addEventListener('load', () => {"
+                "  frame.contentWindow.location = 'FOREIGN/frame-open'; }, { once: true });"
+                "document.body.append(frame);");
+        framing("/framed-redirected", QString(),
+                "const frame = placed(document.createElement('iframe'));"
+                "frame.src = '/to-foreign-frame';"
+                "document.body.append(frame);");
+        QVERIFY(https_->start() && http_->start() && foreign_->start());
     }
 
     void windowsOpenedWithoutAClickReachNothing()
@@ -345,6 +450,64 @@ private slots:
             click(*view);
             QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("clicked %1").arg(i), 20000);
         }
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.received().size(), received.size(), 20000);
+        QTest::qWait(1000);
+        QCOMPARE(desktop.received(), received);
+    }
+
+    // The player's click in a frame of another origin than the status page
+    // (a widget or an advertisement of a third party's) hands nothing to the
+    // desktop, however the frame got there; the frame still shows and runs
+    // its scripts. A frame of the page's own origin hands over as the page
+    // does. A frame that the page sends to another origin through its
+    // window, its address staying the page's own, is found once that page
+    // has loaded, and loaded again from its address.
+    void aForeignFrameCannotSpendTheClick_data()
+    {
+        QTest::addColumn<QString>("page");
+        // Where the frame's last documents came from, in order: the page's
+        // own site or the other one.
+        QTest::addColumn<QStringList>("documents");
+        QTest::addColumn<QStringList>("received");
+        const QStringList foreign{"foreign"};
+        QTest::newRow("frame of the page's own origin")
+            << "/framed-own" << QStringList{"own"} << QStringList{https_->url("/from-frame")};
+        QTest::newRow("another origin's frame in the page's HTML")
+            << "/framed-in-html" << foreign << QStringList();
+        QTest::newRow("another origin's frame in a frame of the page's own origin")
+            << "/framed-nested" << foreign << QStringList();
+        QTest::newRow("another origin's frame put in a blank frame of the page's own")
+            << "/framed-in-blank" << foreign << QStringList();
+        QTest::newRow("another origin's frame added by script")
+            << "/framed-by-script" << foreign << QStringList();
+        QTest::newRow("link to a new window in another origin's frame")
+            << "/framed-link" << foreign << QStringList();
+        QTest::newRow("own frame whose address the page changes to another origin's")
+            << "/framed-then-moved" << foreign << QStringList();
+        QTest::newRow("own address that redirects the frame to another origin")
+            << "/framed-redirected" << QStringList{"foreign", "foreign"} << QStringList();
+        QTest::newRow("own frame that the page sends to another origin")
+            << "/framed-then-sent" << QStringList{"own", "foreign", "own"} << QStringList();
+    }
+    void aForeignFrameCannotSpendTheClick()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, documents);
+        QFETCH(QStringList, received);
+        DesktopRecorder desktop;
+        const auto view = openPage(page);
+        // The frame's documents have come, the last one shows.
+        QStringList origins;
+        for (const QString &site : documents)
+            origins << (site == QLatin1String("own") ? https_ : foreign_)->url(QString());
+        const auto ran = [&] {
+            const QStringList all = testsupport::evaluate(*view->page(), "frameRan").toStringList();
+            return all.mid(std::max<qsizetype>(0, all.size() - origins.size()));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ran(), origins, 20000);
+        QVERIFY(waitUntilReady(*view));
+        click(*view);
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("clicked 1"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(desktop.received().size(), received.size(), 20000);
         QTest::qWait(1000);
         QCOMPARE(desktop.received(), received);
