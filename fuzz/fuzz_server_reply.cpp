@@ -88,7 +88,7 @@ void checkReply(QByteArrayView message)
     const qsizetype body = message.size() - ReplyHeaderBytes;
     if (const auto *info = std::get_if<ServerInfo>(&reply)) {
         requireWithin(*info, body);
-        requireOneLine(statusLine(ServerStatus{*info, {}}));
+        requireOneLine(statusLine(ServerStatus{*info, {}, {}}));
     } else if (const auto *players = std::get_if<std::vector<Player>>(&reply)) {
         requireWithin(*players, body - 1); // after the count byte
         FUZZ_REQUIRE(players->size() <= quint8(message[ReplyHeaderBytes]));

@@ -6,12 +6,16 @@ namespace serverquery
 {
 
 ServerQuery::ServerQuery(const QHostAddress &address, quint16 port,
-                         std::chrono::milliseconds deadline, QObject *parent)
+                         std::chrono::milliseconds deadline, QObject *parent,
+                         std::chrono::milliseconds resendAfter)
     : QObject(parent), m_address(address), m_port(port)
 {
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(deadline);
     connect(&m_deadline, &QTimer::timeout, this, [this] { finish(m_exchange.timedOut()); });
+    m_resend.setSingleShot(true);
+    m_resend.setInterval(resendAfter);
+    connect(&m_resend, &QTimer::timeout, this, &ServerQuery::resend);
 }
 
 ServerQuery::~ServerQuery() = default;
@@ -22,6 +26,7 @@ void ServerQuery::start()
         return;
     m_exchange = ServerQueryExchange();
     m_datagrams = 0;
+    m_roundTrip.reset();
     // A socket of its own for each query, so nothing late from an earlier
     // one can be taken for an answer.
     m_peer = new platform::UdpPeer(m_address, m_port, MaxDatagramBytes, this);
@@ -35,6 +40,11 @@ void ServerQuery::start()
 void ServerQuery::received(const QByteArray &datagram)
 {
     const ServerQueryExchange::Step step = m_exchange.receive(datagram);
+    if (!step.duplicate) {
+        // An answer to the last request: it was not lost.
+        m_resend.stop();
+        m_roundTrip = std::chrono::milliseconds(m_sinceSent.elapsed());
+    }
     if (step.outcome)
         finish(*step.outcome);
     else if (!step.send.isEmpty())
@@ -50,7 +60,26 @@ void ServerQuery::counted()
 
 void ServerQuery::send(const QByteArray &datagram)
 {
+    m_lastRequest = datagram;
+    m_lastResent = false;
+    // A second copy only where it can still be answered before the deadline.
+    if (m_resend.intervalAsDuration() < m_deadline.remainingTimeAsDuration())
+        m_resend.start();
+    m_sinceSent.start();
     if (!m_peer->send(datagram))
+        finish(QueryError::Network);
+}
+
+void ServerQuery::resend()
+{
+    if (!m_peer || m_lastResent)
+        return;
+    m_lastResent = true;
+    m_exchange.resent();
+    // The round trip counts from the copy that was answered, most likely
+    // this one.
+    m_sinceSent.start();
+    if (!m_peer->send(m_lastRequest))
         finish(QueryError::Network);
 }
 
@@ -59,6 +88,9 @@ void ServerQuery::finish(QueryOutcome outcome)
     if (!m_peer)
         return;
     m_deadline.stop();
+    m_resend.stop();
+    if (auto *status = std::get_if<ServerStatus>(&outcome))
+        status->roundTrip = m_roundTrip;
     // Called from the peer's own signals: it goes once they have returned.
     m_peer->disconnect(this);
     m_peer->close();

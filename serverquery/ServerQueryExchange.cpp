@@ -35,7 +35,7 @@ QueryOutcome ServerQueryExchange::timedOut()
         return QueryError::Timeout;
     m_phase = Phase::Ended;
     if (m_info)
-        return ServerStatus{*m_info, std::nullopt};
+        return ServerStatus{*m_info, std::nullopt, std::nullopt};
     return QueryError::Timeout;
 }
 
@@ -44,6 +44,14 @@ ServerQueryExchange::Step ServerQueryExchange::handle(QByteArrayView message)
     Reply reply = decodeReply(message);
     if (const auto *error = std::get_if<QueryError>(&reply))
         return end(*error);
+    // The second answer to a request sent twice: already acted on.
+    if (int(reply.index()) == m_duplicateKind) {
+        m_duplicateKind = NoDuplicate;
+        return {{}, std::nullopt, true};
+    }
+    // Once this answer is acted on, a copy of it may still be on its way.
+    m_duplicateKind = m_resent ? int(reply.index()) : NoDuplicate;
+    m_resent = false;
 
     if (const auto *challenge = std::get_if<Challenge>(&reply)) {
         // A server that asks again for the challenge it was just given
@@ -64,7 +72,8 @@ ServerQueryExchange::Step ServerQueryExchange::handle(QByteArrayView message)
     }
     if (m_phase != Phase::Players)
         return end(QueryError::UnexpectedReply);
-    return end(ServerStatus{std::move(*m_info), std::move(std::get<std::vector<Player>>(reply))});
+    return end(ServerStatus{std::move(*m_info), std::move(std::get<std::vector<Player>>(reply)),
+                            std::nullopt});
 }
 
 ServerQueryExchange::Step ServerQueryExchange::request(QByteArray datagram)

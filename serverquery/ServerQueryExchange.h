@@ -7,6 +7,7 @@
 
 #include "ServerQueryProtocol.h"
 
+#include <chrono>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -18,6 +19,8 @@ struct ServerStatus {
     ServerInfo info;
     // Absent when the server gave its facts but not its players in time.
     std::optional<std::vector<Player>> players;
+    // From the last request sent to its answer, when measured.
+    std::optional<std::chrono::milliseconds> roundTrip;
 };
 
 using QueryOutcome = std::variant<QueryError, ServerStatus>;
@@ -33,6 +36,7 @@ public:
     struct Step {
         QByteArray send;                     // a datagram to send, if not empty
         std::optional<QueryOutcome> outcome; // set once the query has ended
+        bool duplicate = false;              // a copy of an answer already acted on
     };
 
     // The first datagram to send.
@@ -42,6 +46,10 @@ public:
     Step receive(QByteArrayView datagram);
     // The query's outcome when its time is up: the facts if they came.
     QueryOutcome timedOut();
+    // The last request went out a second time, its first copy unanswered:
+    // both copies may be answered, and the answer to whichever came later is
+    // dropped once the exchange has moved on.
+    void resent() { m_resent = true; }
 
     bool ended() const { return m_phase == Phase::Ended; }
     int requestsSent() const { return m_sent; }
@@ -53,8 +61,13 @@ private:
     Step request(QByteArray datagram);
     Step end(QueryOutcome outcome);
 
+    // The kinds of reply (Reply's index) that a duplicate may come as.
+    static constexpr int NoDuplicate = -1;
+
     Phase m_phase = Phase::Info;
     bool m_challengeSent = false;
+    bool m_resent = false;
+    int m_duplicateKind = NoDuplicate;
     SplitAssembler m_split;
     std::optional<ServerInfo> m_info;
     int m_received = 0;

@@ -85,6 +85,8 @@ QString statusLine(const QueryOutcome &outcome)
         line += Separator + map;
     if (info.password)
         line += Separator + QStringLiteral("avec mot de passe");
+    if (status->roundTrip)
+        line += Separator + QStringLiteral("%1 ms").arg(qint64(status->roundTrip->count()));
     return line;
 }
 

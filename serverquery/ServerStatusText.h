@@ -22,8 +22,9 @@ inline constexpr char UnavailableText[] = "État du serveur indisponible";
 // maxChars code points (nothing at all for 0 or less).
 QString displayText(const QString &fromServer, int maxChars = 64);
 
-// "En ligne · 12/32 joueurs · ile_centrale", with the bots and the password
-// if any; UnavailableText when the server did not answer.
+// "En ligne · 12/32 joueurs · ile_centrale · 38 ms", with the bots and the
+// password if any, and the round trip when it was measured; UnavailableText
+// when the server did not answer.
 QString statusLine(const QueryOutcome &outcome);
 
 struct PlayerRow {

@@ -11,6 +11,7 @@ Usage: server_line_e2e.py DEMO_BUILD_DIR [unittest arguments]
 """
 
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -27,6 +28,8 @@ GAME_SERVER_SCRIPT = (pathlib.Path(__file__).resolve().parents[2] / "scripts" / 
 QUERY_PORT = 48027  # the demo build's LAUNCHER_GAME_QUERY_PORT (scripts/lib/demo.sh)
 DEMO_LINE = "En ligne · 3/32 joueurs · ile_centrale"
 UNAVAILABLE = "État du serveur indisponible"
+# The line ends with the round trip of the last request: " · 3 ms".
+ROUND_TRIP = re.compile(r" · \d+ ms$")
 DEMO_PLAYERS = ("Maëlle", "Tor", "Ravn")
 APPLICATION = "TOLVERN Sandbox Launcher"
 # The band between the banner and "Jouer", in window pixels: x, y, width, height.
@@ -67,6 +70,10 @@ class DemoGameServer:
 
 
 @unittest.skipUnless(LAUNCHER and LAUNCHER.exists(), "no installed demo launcher")
+def without_round_trip(name):
+    return ROUND_TRIP.sub("", name)
+
+
 class ServerLineEndToEnd(unittest.TestCase):
     def setUp(self):
         self.workdir = tempfile.mkdtemp(prefix="server-line-e2e-")
@@ -83,7 +90,8 @@ class ServerLineEndToEnd(unittest.TestCase):
             names = [node["name"] for node in bus.tree(APPLICATION)
                      if node["role"] == "label" and
                      (node["name"].startswith("En ligne") or node["name"] == UNAVAILABLE)]
-            if (until is None and names) or until in names or time.monotonic() > deadline:
+            if ((until is None and names) or until in map(without_round_trip, names) or
+                    time.monotonic() > deadline):
                 return names
             time.sleep(0.2)
 
@@ -115,7 +123,9 @@ class ServerLineEndToEnd(unittest.TestCase):
             with AccessibilityBus(pathlib.Path(self.workdir) / "bus") as bus:
                 self.with_screen_reader(launcher, bus)
                 with launcher:
-                    self.assertEqual(self.read_line(bus, DEMO_LINE), [DEMO_LINE])
+                    names = self.read_line(bus, DEMO_LINE)
+                    self.assertEqual(list(map(without_round_trip, names)), [DEMO_LINE])
+                    self.assertRegex(names[0], ROUND_TRIP)
                     # Drawn in the band, in the page's white on its grey.
                     x, y, w, h = LINE_BAND
                     shot = launcher.screenshot()
@@ -164,7 +174,8 @@ class ServerLineEndToEnd(unittest.TestCase):
                           f"{seen_after:.2f} s after the start", file=sys.stderr)
                     self.assertLess(seen_after, launcher.shown_after + UNAVAILABLE_SECONDS +
                                     TREE_READ_SLACK_SECONDS)
-            self.assertEqual(len(game.requests()), 1, "a silent server is asked once")
+            self.assertEqual(len(game.requests()), 2,
+                             "a silent server is asked once, and once more a second later")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "LoopbackGameServer.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace
@@ -94,6 +95,8 @@ private slots:
     void onlyARefusedAnswerIsLogged_data();
     void onlyARefusedAnswerIsLogged();
     void noQueryWhileMinimised();
+    void lostFirstRequestIsStillOnline();
+    void roundTripInTheLine();
 
 private:
     std::unique_ptr<testsupport::LoopbackGameServer> m_server;
@@ -118,8 +121,11 @@ void ServerLineTest::showsTheServersAnswer()
     QVERIFY(line->fullText().isEmpty());
     QVERIFY(m_server->requests().isEmpty()); // nothing before the first frame
     form.show();
-    const QString expected = QStringLiteral("En ligne · 3/16 joueurs (dont 1 bot) · ile_centrale");
-    QTRY_COMPARE(line->fullText(), expected);
+    // The facts, then the round trip of the last request.
+    const QRegularExpression shown(
+        QStringLiteral("^En ligne · 3/16 joueurs \\(dont 1 bot\\) · ile_centrale · \\d+ ms$"));
+    QTRY_VERIFY(shown.match(line->fullText()).hasMatch());
+    const QString expected = line->fullText();
     QCOMPARE(line->text(), expected);
     QCOMPARE(line->accessibleName(), expected);
     QCOMPARE(line->focusPolicy(), Qt::NoFocus);
@@ -166,7 +172,8 @@ void ServerLineTest::longLineIsElidedAndReadWhole()
     form.show();
     auto *line = serverLine(form);
     QTRY_VERIFY(line->fullText().startsWith(QStringLiteral("En ligne")));
-    QVERIFY(line->text().endsWith(QChar(0x2026)));
+    // The cut shows; the round trip may follow it.
+    QVERIFY(line->text().contains(QChar(0x2026)));
     QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
     QCOMPARE(line->accessibleName(), line->fullText());
 }
@@ -182,7 +189,8 @@ void ServerLineTest::silentServerIsUnavailableWithinTwoSeconds()
     QTRY_COMPARE_WITH_TIMEOUT(line->fullText(), QStringLiteral("État du serveur indisponible"),
                               5000);
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(m_server->requests().size(), 1);
+    // The request and its one copy.
+    QCOMPARE(m_server->requests().size(), 2);
 }
 
 // Standard error stays quiet for a server that never answers, or for
@@ -238,9 +246,45 @@ void ServerLineTest::noQueryWhileMinimised()
     QCOMPARE(m_server->requests().size(), 0);
 
     form.showNormal();
-    QTRY_COMPARE(serverLine(form)->fullText(),
-                 QStringLiteral("En ligne · 3/16 joueurs · ile_centrale"));
+    QTRY_VERIFY(serverLine(form)->fullText().startsWith(
+        QStringLiteral("En ligne · 3/16 joueurs · ile_centrale · ")));
     QCOMPARE(m_server->requests().size(), 4);
+}
+
+// One datagram lost on the way (the first request) is not an outage: its
+// copy a second later is answered, within the 2 s.
+void ServerLineTest::lostFirstRequestIsStillOnline()
+{
+    m_server->setHandler(
+        testsupport::LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers()));
+    m_server->setDroppedFirst(1);
+    Form1 form;
+    form.watchGameServer(QStringLiteral("127.0.0.1"), m_server->port());
+    form.show();
+    auto *line = serverLine(form);
+    QTRY_VERIFY_WITH_TIMEOUT(!line->fullText().isEmpty(), 5000);
+    QVERIFY2(line->fullText().startsWith(QStringLiteral("En ligne · 3/16 joueurs · ile_centrale")),
+             qPrintable(line->fullText()));
+}
+
+// The round trip the player reads is the server's: one that answers 100 ms
+// late shows at least that, and less than the 2 s a query may last.
+void ServerLineTest::roundTripInTheLine()
+{
+    m_server->setHandler(
+        testsupport::LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers()));
+    m_server->setAnswerDelay(std::chrono::milliseconds(100));
+    Form1 form;
+    form.watchGameServer(QStringLiteral("127.0.0.1"), m_server->port());
+    form.show();
+    auto *line = serverLine(form);
+    QTRY_VERIFY_WITH_TIMEOUT(!line->fullText().isEmpty(), 5000);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^En ligne · 3/16 joueurs · ile_centrale · (\\d+) ms$"))
+            .match(line->fullText());
+    QVERIFY2(match.hasMatch(), qPrintable(line->fullText()));
+    const int milliseconds = match.captured(1).toInt();
+    QVERIFY2(milliseconds >= 100 && milliseconds < 2000, qPrintable(line->fullText()));
 }
 
 QTEST_MAIN(ServerLineTest)

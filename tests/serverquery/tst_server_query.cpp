@@ -133,6 +133,10 @@ private slots:
     void query();
     void deadlineIsTwoSeconds();
     void oneQueryAtATime();
+    void lostRequestIsSentOnceMore_data();
+    void lostRequestIsSentOnceMore();
+    void bothCopiesAnswered();
+    void roundTripOfTheLastRequest();
 };
 
 void ServerQueryTest::query_data()
@@ -213,7 +217,9 @@ void ServerQueryTest::deadlineIsTwoSeconds()
     // server that answers in time that it did not.
     QVERIFY2(clock.elapsed() >= 1800, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(clock.elapsed() <= 2000 + 250, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(server.requests().size(), 1);
+    // The request, and its copy a second later: no more.
+    QCOMPARE(server.requests().size(), 2);
+    QCOMPARE(server.requests().at(1), server.requests().at(0));
 }
 
 void ServerQueryTest::oneQueryAtATime()
@@ -231,6 +237,81 @@ void ServerQueryTest::oneQueryAtATime()
     query.start();
     QVERIFY(finished.wait(2000));
     QCOMPARE(server.requests().size(), 2);
+}
+
+// A datagram lost on the way is not a server down: the request goes once
+// more a second later, within the 2 s; only when neither copy is answered
+// is the server unavailable.
+void ServerQueryTest::lostRequestIsSentOnceMore_data()
+{
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("none lost") << 0 << "3 on ile_centrale, 3 listed" << 4;
+    QTest::newRow("first request lost") << 1 << "3 on ile_centrale, 3 listed" << 5;
+    QTest::newRow("both copies lost") << 2 << "no answer in time" << 2;
+}
+
+void ServerQueryTest::lostRequestIsSentOnceMore()
+{
+    QFETCH(int, lost);
+    QFETCH(QString, expected);
+    QFETCH(int, requests);
+
+    LoopbackGameServer server;
+    QVERIFY(server.start());
+    server.setHandler(LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers()));
+    server.setDroppedFirst(lost);
+    ServerQuery query(QHostAddress::LocalHost, server.port());
+    QSignalSpy finished(&query, &ServerQuery::finished);
+    query.start();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(outcomeOf(finished.at(0).at(0).value<QueryOutcome>()), expected);
+    QCOMPARE(server.requests().size(), requests);
+    if (lost > 0)
+        QCOMPARE(server.requests().at(1), server.requests().at(0));
+}
+
+// A slow server answers the request and its copy: the second answer is a
+// copy of the first, not a challenge loop nor a reply never asked for.
+void ServerQueryTest::bothCopiesAnswered()
+{
+    LoopbackGameServer server;
+    QVERIFY(server.start());
+    server.setHandler(LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers()));
+    server.setAnswerDelay(std::chrono::milliseconds(600));
+    ServerQuery query(QHostAddress::LocalHost, server.port(), std::chrono::milliseconds(4000),
+                      nullptr, std::chrono::milliseconds(200));
+    QSignalSpy finished(&query, &ServerQuery::finished);
+    query.start();
+    QVERIFY(finished.wait(8000));
+    QCOMPARE(outcomeOf(finished.at(0).at(0).value<QueryOutcome>()),
+             QStringLiteral("3 on ile_centrale, 3 listed"));
+    // Each of the four requests went twice (a busy machine may answer the
+    // last one before its copy is due), the first surely.
+    QVERIFY2(server.requests().size() >= 7 && server.requests().size() <= 8,
+             qPrintable(QString::number(server.requests().size())));
+    QCOMPARE(server.requests().at(1), server.requests().at(0));
+}
+
+// The round trip is that of the last request and its answer: at least the
+// server's delay, well under the deadline.
+void ServerQueryTest::roundTripOfTheLastRequest()
+{
+    LoopbackGameServer server;
+    QVERIFY(server.start());
+    server.setHandler(LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers()));
+    server.setAnswerDelay(std::chrono::milliseconds(100));
+    ServerQuery query(QHostAddress::LocalHost, server.port(), std::chrono::milliseconds(5000));
+    QSignalSpy finished(&query, &ServerQuery::finished);
+    query.start();
+    QVERIFY(finished.wait(8000));
+    const auto outcome = finished.at(0).at(0).value<QueryOutcome>();
+    const auto *status = std::get_if<ServerStatus>(&outcome);
+    QVERIFY(status);
+    QVERIFY(status->roundTrip);
+    QVERIFY2(status->roundTrip->count() >= 100 && status->roundTrip->count() < 2000,
+             qPrintable(QString::number(status->roundTrip->count())));
 }
 
 QTEST_GUILESS_MAIN(ServerQueryTest)

@@ -12,9 +12,11 @@ Q_DECLARE_METATYPE(serverquery::QueryOutcome)
 namespace
 {
 
-ServerStatus status(int players, int maxPlayers, int bots, bool password, const QString &map)
+ServerStatus status(int players, int maxPlayers, int bots, bool password, const QString &map,
+                    std::optional<std::chrono::milliseconds> roundTrip = {})
 {
     ServerStatus s;
+    s.roundTrip = roundTrip;
     s.info.players = quint8(players);
     s.info.maxPlayers = quint8(maxPlayers);
     s.info.bots = quint8(bots);
@@ -60,6 +62,16 @@ void ServerStatusTextTest::line_data()
     QTest::newRow("map name with a line break")
         << QueryOutcome(status(2, 8, 0, false, "ile\n_nord\u202E"))
         << "En ligne · 2/8 joueurs · ile _nord";
+    // The round trip, when measured, comes last.
+    QTest::newRow("round trip") << QueryOutcome(status(12, 32, 0, false, "ile_centrale",
+                                                       std::chrono::milliseconds(38)))
+                                << "En ligne · 12/32 joueurs · ile_centrale · 38 ms";
+    QTest::newRow("round trip after the password")
+        << QueryOutcome(status(12, 32, 2, true, "ile_centrale", std::chrono::milliseconds(0)))
+        << "En ligne · 12/32 joueurs (dont 2 bots) · ile_centrale · avec mot de passe · 0 ms";
+    QTest::newRow("round trip without a map name")
+        << QueryOutcome(status(0, 8, 0, false, "", std::chrono::milliseconds(1999)))
+        << "En ligne · 0/8 joueur · 1999 ms";
     QTest::newRow("no answer") << QueryOutcome(QueryError::Timeout)
                                << "État du serveur indisponible";
     QTest::newRow("refused answer")

@@ -1,6 +1,7 @@
 #include "LoopbackGameServer.h"
 
 #include <QNetworkDatagram>
+#include <QTimer>
 
 namespace testsupport
 {
@@ -36,17 +37,29 @@ void LoopbackGameServer::readPending()
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         m_requests.append(datagram.data());
-        if (m_otherAddressHandler) {
-            for (const QByteArray &answer : m_otherAddressHandler(datagram.data()))
-                m_otherAddressSocket.writeDatagram(answer, datagram.senderAddress(),
-                                                   quint16(datagram.senderPort()));
-        }
-        if (!m_handler)
+        if (m_requests.size() <= m_dropFirst)
             continue;
-        QUdpSocket &out = m_fromOtherPort ? m_otherSocket : m_socket;
-        for (const QByteArray &answer : m_handler(datagram.data()))
-            out.writeDatagram(answer, datagram.senderAddress(), quint16(datagram.senderPort()));
+        const QByteArray request = datagram.data();
+        const QHostAddress to = datagram.senderAddress();
+        const quint16 port = quint16(datagram.senderPort());
+        if (m_delay.count() > 0)
+            QTimer::singleShot(m_delay, this, [=] { answer(request, to, port); });
+        else
+            answer(request, to, port);
     }
+}
+
+void LoopbackGameServer::answer(const QByteArray &request, const QHostAddress &to, quint16 port)
+{
+    if (m_otherAddressHandler) {
+        for (const QByteArray &answer : m_otherAddressHandler(request))
+            m_otherAddressSocket.writeDatagram(answer, to, port);
+    }
+    if (!m_handler)
+        return;
+    QUdpSocket &out = m_fromOtherPort ? m_otherSocket : m_socket;
+    for (const QByteArray &answer : m_handler(request))
+        out.writeDatagram(answer, to, port);
 }
 
 LoopbackGameServer::Handler

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QUdpSocket>
 
+#include <chrono>
 #include <functional>
 
 namespace testsupport
@@ -41,6 +42,12 @@ public:
     // before the server's own answers. False when that address cannot be
     // bound (not every system routes all of 127.0.0.0/8 to itself).
     bool setOtherAddressHandler(const QHostAddress &address, Handler handler);
+    // The first `count` datagrams are logged but neither answered nor seen
+    // by the handler, as if lost on the way.
+    void setDroppedFirst(int count) { m_dropFirst = count; }
+    // Each answer leaves this long after its request came.
+    void setAnswerDelay(std::chrono::milliseconds delay) { m_delay = delay; }
+    // Every datagram received, dropped ones included.
     const QList<QByteArray> &requests() const { return m_requests; }
 
     // A handler that asks for the challenge before each answer; the player
@@ -50,6 +57,7 @@ public:
 
 private:
     void readPending();
+    void answer(const QByteArray &request, const QHostAddress &to, quint16 port);
 
     QUdpSocket m_socket;
     QUdpSocket m_otherSocket;
@@ -57,6 +65,8 @@ private:
     Handler m_handler;
     Handler m_otherAddressHandler;
     bool m_fromOtherPort = false;
+    int m_dropFirst = 0;
+    std::chrono::milliseconds m_delay{0};
     QList<QByteArray> m_requests;
 };
 
