@@ -1,11 +1,8 @@
 #include "ClipboardGuard.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWidget>
 
 namespace platform
 {
@@ -22,28 +19,15 @@ void keepClipboardAway(QWebEnginePage &page)
     guard.setWorldId(QWebEngineScript::ApplicationWorld);
     guard.setInjectionPoint(QWebEngineScript::DocumentCreation);
     guard.setRunsOnSubFrames(true);
-    guard.setSourceCode(
-        QStringLiteral("(() => {"
-                       "  const refuse = (event) => {"
-                       "    event.preventDefault();"
-                       "    event.stopImmediatePropagation();"
-                       "  };"
-                       "  for (const type of ['copy', 'cut', 'paste', 'selectstart'])"
-                       "    window.addEventListener(type, refuse, true);"
-                       "})();"));
+    guard.setSourceCode(QStringLiteral("(() => {"
+                                       "  const refuse = (event) => {"
+                                       "    event.preventDefault();"
+                                       "    event.stopImmediatePropagation();"
+                                       "  };"
+                                       "  for (const type of ['copy', 'cut', 'paste'])"
+                                       "    window.addEventListener(type, refuse, true);"
+                                       "})();"));
     page.scripts().insert(guard);
-}
-
-void dropSelectionsMadeIn(QWidget &view)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection())
-        return;
-    QObject::connect(clipboard, &QClipboard::selectionChanged, &view, [clipboard, &view] {
-        const QWidget *focus = QApplication::focusWidget();
-        if (clipboard->ownsSelection() && focus && (focus == &view || view.isAncestorOf(focus)))
-            clipboard->clear(QClipboard::Selection);
-    });
 }
 
 } // namespace platform

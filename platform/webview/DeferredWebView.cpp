@@ -1,7 +1,6 @@
 #include "DeferredWebView.h"
 
 #include "EngineFailure.h"
-#include "FocusNeighbour.h"
 #include "PageAccessible.h"
 #include "PageKeyboard.h"
 #include "StatusNotice.h"
@@ -215,10 +214,6 @@ void DeferredWebView::showNotice(EngineFailure failure)
     // Tab goes from the control before to the notice's button, then on to
     // the control after, and keys reach the button, not the page.
     const bool hadFocus = hasFocus();
-    // Made late, the notice's button would come last in the window's tab
-    // order: it takes the place's turn.
-    if (QWidget *previous = focusNeighbour(*this, false))
-        notice_->followInTabOrder(*previous);
     setFocusPolicy(Qt::NoFocus);
     notice_->show();
     if (hadFocus && !notice_->takeFocus())

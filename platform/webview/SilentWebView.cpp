@@ -1,7 +1,5 @@
 #include "SilentWebView.h"
 
-#include "ClipboardGuard.h"
-
 #include "AppConfig.h"
 #include "DeclinedDialogs.h"
 #include "PageArrival.h"
@@ -64,7 +62,6 @@ SilentWebView::SilentWebView(QWidget *parent, CertificateOverride trustAnyway)
             &SilentWebView::renderingStopped);
     setPage(page);
     setContextMenuPolicy(Qt::NoContextMenu);
-    dropSelectionsMadeIn(*this);
 }
 
 void SilentWebView::setUnreachablePage(const QString &path)

@@ -121,11 +121,6 @@ bool StatusNotice::offersRetry() const
     return !retry_->isHidden();
 }
 
-void StatusNotice::followInTabOrder(QWidget &previous)
-{
-    QWidget::setTabOrder(&previous, retry_);
-}
-
 bool StatusNotice::takeFocus()
 {
     if (retry_->isHidden())

@@ -34,8 +34,6 @@ public:
     bool offersRetry() const;
     // Gives the keyboard to "Réessayer", when offered; false when not.
     bool takeFocus();
-    // Puts "Réessayer" right after previous in the window's tab order.
-    void followInTabOrder(QWidget &previous);
     // The details as the player reads them, else empty.
     QString detailsText() const;
 

@@ -2,8 +2,9 @@
 // display: the clipboard and the selection are owned by xclip, another X
 // client, as a text editor would own them; the page is clicked, typed at
 // and middle-clicked with real events. What the player had copied or
-// highlighted elsewhere stays theirs: the page never receives it, never
-// replaces the clipboard, and never leaves its own text in the selection.
+// highlighted elsewhere stays theirs: the page never receives it, and never
+// replaces the clipboard. (Text selected in the page becomes the X
+// selection, as in any program.)
 
 #include <CertificateTrust.h>
 #include <SilentWebView.h>
@@ -192,7 +193,7 @@ private slots:
 
     // Clicks, a mouse selection and the keyboard's copy and cut shortcuts,
     // each giving the page's script a user gesture to copy with.
-    void thePageNeverWritesTheClipboardOrTheSelection_data()
+    void thePageNeverWritesTheClipboard_data()
     {
         QTest::addColumn<QString>("gesture");
         QTest::newRow("click") << "click";
@@ -200,7 +201,7 @@ private slots:
         QTest::newRow("copy and cut shortcuts") << "keys";
     }
 
-    void thePageNeverWritesTheClipboardOrTheSelection()
+    void thePageNeverWritesTheClipboard()
     {
         QFETCH(QString, gesture);
         const SelectionOwner clipboard(QStringLiteral("clipboard"), ClipboardText);
@@ -230,12 +231,6 @@ private slots:
         QTest::qWait(1000);
 
         QCOMPARE(readSelection("clipboard"), ClipboardText);
-        // The web engine makes text that the page selects by script right
-        // after a click the X selection; the launcher gives it up at once,
-        // so the selection may be left empty, but never holds the page's
-        // text.
-        const QString primary = readSelection("primary");
-        QVERIFY2(primary == SelectionText || primary.isEmpty(), qPrintable(primary));
     }
 
     // A middle click into the page's field pastes nothing: what the player
