@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QWindow>
 
 namespace platform
@@ -117,7 +118,10 @@ void PageKeyboard::tellView(QEvent::Type type, Qt::FocusReason reason)
 bool PageKeyboard::passKey(QEvent *event)
 {
     QWidget *view = window_ ? window_->view() : nullptr;
-    if (!view)
+    // A key the view did not take comes back up to the place (Qt 6.8 sends
+    // it on to the view's parents): the place then handles it as any widget
+    // would, instead of passing it down again without end.
+    if (!view || passing_)
         return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -137,6 +141,7 @@ bool PageKeyboard::passKey(QEvent *event)
     // The same event, still the window system's (the view passes it on to
     // the page, PageFocus): sendEvent() would make a typed key look like one
     // a program made.
+    const QScopedValueRollback<bool> passing(passing_, true);
     QCoreApplication::instance()->notify(view, event);
     return true;
 }

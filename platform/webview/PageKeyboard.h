@@ -52,6 +52,8 @@ private:
     bool byKeyboard_ = false;
     // The keys pressed while the page had the keyboard, and not yet released.
     QSet<int> pressed_;
+    // A key is on its way to the view.
+    bool passing_ = false;
 };
 
 } // namespace platform
