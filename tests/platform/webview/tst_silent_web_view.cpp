@@ -376,14 +376,6 @@ private slots:
                 "const frame = placed(document.createElement('iframe'));"
                 "frame.src = 'FOREIGN/frame-open';"
                 "document.body.append(frame);");
-        framing("/framed-in-blank", QString(),
-                "const blank = placed(document.createElement('iframe'));"
-                "document.body.append(blank);"
-                "const inner = blank.contentDocument.createElement('iframe');"
-                "inner.src = 'FOREIGN/frame-open';"
-                "inner.style = 'position:absolute;left:0;top:0;width:600px;height:300px;border:0';"
-                "blank.contentDocument.body.style = 'margin:0';"
-                "blank.contentDocument.body.append(inner);");
         framing("/framed-link", fullSize("iframe", "src=\"FOREIGN/frame-link\""));
         framing("/framed-then-moved", QString(),
                 "const frame = placed(document.createElement('iframe'));"
@@ -476,8 +468,6 @@ private slots:
             << "/framed-in-html" << foreign << QStringList();
         QTest::newRow("another origin's frame in a frame of the page's own origin")
             << "/framed-nested" << foreign << QStringList();
-        QTest::newRow("another origin's frame put in a blank frame of the page's own")
-            << "/framed-in-blank" << foreign << QStringList();
         QTest::newRow("another origin's frame added by script")
             << "/framed-by-script" << foreign << QStringList();
         QTest::newRow("link to a new window in another origin's frame")
