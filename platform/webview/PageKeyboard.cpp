@@ -1,6 +1,5 @@
 #include "PageKeyboard.h"
 
-#include "FocusNeighbour.h"
 #include "ViewWindow.h"
 
 #include <QApplication>
@@ -15,6 +14,20 @@ namespace platform
 {
 namespace
 {
+
+// The form's next (or previous) control after the place that Tab stops on.
+QWidget *neighbour(QWidget &place, bool forward)
+{
+    QWidget *const window = place.window();
+    for (QWidget *w = forward ? place.nextInFocusChain() : place.previousInFocusChain();
+         w && w != &place; w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (w->window() == window && !place.isAncestorOf(w) && w->isEnabled() &&
+            w->isVisibleTo(window) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+            !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
 
 bool isKeyboardReason(Qt::FocusReason reason)
 {
@@ -156,7 +169,7 @@ void PageKeyboard::leave(bool forward)
 {
     if (!place_.hasFocus())
         return;
-    if (QWidget *next = focusNeighbour(place_, forward))
+    if (QWidget *next = neighbour(place_, forward))
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 

@@ -6,6 +6,7 @@
 #include "ElidedLabel.h"
 #include "FormFixture.h"
 #include "LoopbackGameServer.h"
+#include "WarningLog.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -44,41 +45,6 @@ QStringList layoutOf(const Form1 &form)
     }
     return layout + QStringList{order.join(QLatin1Char(' '))};
 }
-
-// The warnings and worse printed while it lives, still passed on to the
-// test log.
-class WarningLog
-{
-public:
-    WarningLog() : m_previous(qInstallMessageHandler(&WarningLog::collect)) { current() = this; }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(m_previous);
-        current() = nullptr;
-    }
-    WarningLog(const WarningLog &) = delete;
-    WarningLog &operator=(const WarningLog &) = delete;
-
-    const QStringList &lines() const { return m_lines; }
-
-private:
-    static WarningLog *&current()
-    {
-        static WarningLog *log = nullptr;
-        return log;
-    }
-    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (WarningLog *log = current()) {
-            if (type != QtDebugMsg && type != QtInfoMsg)
-                log->m_lines << text;
-            log->m_previous(type, context, text);
-        }
-    }
-
-    QtMessageHandler m_previous;
-    QStringList m_lines;
-};
 
 } // namespace
 
@@ -222,7 +188,7 @@ void ServerLineTest::onlyARefusedAnswerIsLogged()
         m_server->setHandler(
             [](const QByteArray &) { return QList<QByteArray>{testsupport::challengeReply(99)}; });
 
-    WarningLog log;
+    testsupport::WarningLog log;
     Form1 form;
     form.watchGameServer(QStringLiteral("127.0.0.1"), port);
     form.show();

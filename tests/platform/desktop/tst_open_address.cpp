@@ -7,6 +7,7 @@
 
 #include <OpenAddress.h>
 
+#include <ChildProcesses.h>
 #include <ScopedEnvironment.h>
 #include <ThrowawayDesktop.h>
 
@@ -19,26 +20,12 @@
 
 using testsupport::ScopedEnvironment;
 using testsupport::ThrowawayDesktop;
+using testsupport::unreapedChildren;
 
 namespace
 {
 
 const QString PlayAddress = QStringLiteral("steam://connect/203.0.113.27:27015");
-
-// The processes this one started that it has not reaped yet, zombies
-// included, as the kernel lists them (where it does not, none).
-QStringList unreapedChildren()
-{
-    QStringList children;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile list(tasks.filePath(task + QStringLiteral("/children")));
-        if (list.open(QIODevice::ReadOnly))
-            children
-                << QString::fromLatin1(list.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
-    return children;
-}
 
 // The hand-over's answer, once given, kept past the asking scope.
 struct Answer {

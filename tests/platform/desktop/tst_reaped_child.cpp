@@ -5,6 +5,8 @@
 
 #include <ReapedChild.h>
 
+#include <ChildProcesses.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -18,24 +20,10 @@
 #include <optional>
 
 using platform::ReapedChild;
+using testsupport::unreapedChildren;
 
 namespace
 {
-
-// The processes this one started that it has not reaped yet, zombies
-// included, as the kernel lists them (where it does not, none).
-QStringList unreapedChildren()
-{
-    QStringList children;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile list(tasks.filePath(task + QStringLiteral("/children")));
-        if (list.open(QIODevice::ReadOnly))
-            children
-                << QString::fromLatin1(list.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
-    return children;
-}
 
 // Whether the process is there and not a zombie.
 bool running(pid_t pid)

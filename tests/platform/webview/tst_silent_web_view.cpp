@@ -13,6 +13,7 @@
 #include <PageScript.h>
 #include <TemporaryCa.h>
 #include <ThrowawayDesktop.h>
+#include <WarningLog.h>
 
 #include <QColorDialog>
 #include <QSignalSpy>
@@ -41,44 +42,6 @@ public:
 
 private:
     ThrowawayDesktop desktop_;
-};
-
-// The warnings printed while it lives, still passed on to the test log.
-class WarningLog
-{
-public:
-    WarningLog() : previous_(qInstallMessageHandler(&WarningLog::collect)) { current() = this; }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(previous_);
-        current() = nullptr;
-    }
-    WarningLog(const WarningLog &) = delete;
-    WarningLog &operator=(const WarningLog &) = delete;
-
-    int count(const QString &part) const
-    {
-        return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                              [&](const QString &l) { return l.contains(part); }));
-    }
-
-private:
-    static WarningLog *&current()
-    {
-        static WarningLog *log = nullptr;
-        return log;
-    }
-    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (WarningLog *log = current()) {
-            if (type == QtWarningMsg)
-                log->lines_ << text;
-            log->previous_(type, context, text);
-        }
-    }
-
-    QtMessageHandler previous_;
-    QStringList lines_;
 };
 
 // A page whose whole top is one element to click. Its title says when a
