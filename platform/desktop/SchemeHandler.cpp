@@ -1,6 +1,5 @@
 #include "SchemeHandler.h"
 
-#include <QEventLoop>
 #include <QUrl>
 
 #include <memory>
@@ -192,18 +191,5 @@ void checkHandlerFor(const QString &scheme, QObject *context, std::function<void
 }
 
 #endif
-
-bool hasHandlerFor(const QString &scheme)
-{
-    QEventLoop loop;
-    std::optional<bool> handled;
-    checkHandlerFor(scheme, &loop, [&](bool answer) {
-        handled = answer;
-        loop.quit();
-    });
-    if (!handled)
-        loop.exec();
-    return handled.value_or(false);
-}
 
 } // namespace platform

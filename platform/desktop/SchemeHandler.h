@@ -20,9 +20,6 @@ namespace platform
 // gone. On Linux xdg-mime runs as a process of its own, given 5 s at most.
 void checkHandlerFor(const QString &scheme, QObject *context, std::function<void(bool)> answer);
 
-// The same answer, waited for in an event loop of its own.
-bool hasHandlerFor(const QString &scheme);
-
 // The scheme of an address, lower-cased: "steam" for "steam://connect/...".
 QString schemeOf(const QString &address);
 

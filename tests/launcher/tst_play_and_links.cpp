@@ -6,8 +6,8 @@
 #include "AppConfig.h"
 #include "Application.h"
 #include "FormFixture.h"
-#include "SchemeHandler.h"
 
+#include <HandlerAnswer.h>
 #include <ScopedEnvironment.h>
 #include <ThrowawayDesktop.h>
 
@@ -219,7 +219,7 @@ void PlayAndLinks::linksWithoutBrowserNameTheAddress()
     QFETCH(QString, address);
 
     QVERIFY(desktop->registerRecorder({QStringLiteral("steam")}));
-    if (platform::hasHandlerFor(QStringLiteral("https")))
+    if (testsupport::hasHandlerFor(QStringLiteral("https")))
         QSKIP("a web browser is installed where xdg-open falls back to it");
     clickLabel(*form, qPrintable(tab));
     clickLabel(*form, qPrintable(link));

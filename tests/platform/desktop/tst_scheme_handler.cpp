@@ -3,6 +3,7 @@
 
 #include <SchemeHandler.h>
 
+#include <HandlerAnswer.h>
 #include <ThrowawayDesktop.h>
 
 #include <QtTest>
@@ -49,7 +50,7 @@ void SchemeHandlerTest::handlerRegisteredOrNot()
     QVERIFY(desktop.isValid());
     if (!registered.isEmpty())
         QVERIFY(desktop.registerRecorder(registered, entryInstalled));
-    QCOMPARE(platform::hasHandlerFor(asked), expected);
+    QCOMPARE(testsupport::hasHandlerFor(asked), expected);
 }
 
 void SchemeHandlerTest::entryProgramThereOrNot_data()
@@ -86,7 +87,7 @@ void SchemeHandlerTest::entryProgramThereOrNot()
                                           .replace(QLatin1String("{plain}"), plain)
                                           .toUtf8() +
                                       '\n'));
-    QCOMPARE(platform::hasHandlerFor(QStringLiteral("steam")), expected);
+    QCOMPARE(testsupport::hasHandlerFor(QStringLiteral("steam")), expected);
 }
 
 void SchemeHandlerTest::browserNamedByTheEnvironment()
@@ -96,8 +97,8 @@ void SchemeHandlerTest::browserNamedByTheEnvironment()
     testsupport::ThrowawayDesktop desktop;
     QVERIFY(desktop.isValid());
     testsupport::ScopedEnvironment browser("BROWSER", QFile::encodeName(desktop.recorder()));
-    QVERIFY(platform::hasHandlerFor(QStringLiteral("https")));
-    QVERIFY(!platform::hasHandlerFor(QStringLiteral("steam")));
+    QVERIFY(testsupport::hasHandlerFor(QStringLiteral("https")));
+    QVERIFY(!testsupport::hasHandlerFor(QStringLiteral("steam")));
 }
 
 void SchemeHandlerTest::schemeOfAnAddress_data()
