@@ -9,14 +9,13 @@ within a few milliseconds, where a screenshot would take a tenth of a second.
 Usage: blink_period_e2e.py DEMO_BUILD_DIR [unittest arguments]
 """
 
-import ctypes
-import ctypes.util
 import statistics
 import sys
 import time
 import unittest
 
 import launcher_e2e as e2e  # takes DEMO_BUILD_DIR from the arguments
+from x11 import PixelReader
 
 # Each phase of the blink, as the README promises it.
 PHASE_SECONDS = 0.5
@@ -24,42 +23,6 @@ PHASE_SECONDS = 0.5
 # the median of the phases measured may miss the promise by this much.
 TOLERANCE_SECONDS = 0.1
 WATCH_SECONDS = 4.0
-
-
-class PixelReader:
-    """Reads single pixels of a window from the X server of $DISPLAY."""
-
-    def __init__(self, window):
-        self.x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XGetImage.restype = ctypes.c_void_p
-        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.x.XGetPixel.restype = ctypes.c_ulong
-        self.x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-        self.x.XDestroyImage.argtypes = [ctypes.c_void_p]
-        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.window = int(window)
-        self.display = self.x.XOpenDisplay(None)
-        if not self.display:
-            raise RuntimeError("cannot open the X display")
-
-    def colour_at(self, spot):
-        all_planes, z_pixmap = 0xFFFFFFFF, 2
-        image = self.x.XGetImage(self.display, self.window, spot[0], spot[1], 1, 1, all_planes,
-                                 z_pixmap)
-        if not image:
-            raise RuntimeError("cannot read the window's pixel")
-        try:
-            # A 24-bit TrueColor visual, as Xvfb's: 0xRRGGBB.
-            pixel = self.x.XGetPixel(image, 0, 0)
-        finally:
-            self.x.XDestroyImage(image)
-        return (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF
-
-    def close(self):
-        self.x.XCloseDisplay(self.display)
 
 
 def colour_changes(reader, spot, seconds):

@@ -62,6 +62,7 @@ CA_TARGET = sys.argv[4] or SYSTEM_AUTHORITIES
 sys.argv[1:5] = [""]
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import launcher_e2e as e2e  # noqa: E402
+from x11 import VirtualDisplay  # noqa: E402
 
 COMMUNITY_NAME, COMMUNITY_PORT = COMMUNITY.hostname, COMMUNITY.port or 443
 PROBE_NAME, PROBE_PORT = PROBE.hostname, PROBE.port or 80
@@ -432,37 +433,6 @@ class HostileNetwork(unittest.TestCase):
 
     def test_linked_launcher_folder_is_replaced_not_written_through(self):
         self.check_link_is_replaced(link_folder=True)
-
-
-class VirtualDisplay:
-    """An X server of this namespace's own: clients reach it through the
-    namespace's abstract socket, whatever other servers of the same display
-    number do with the shared /tmp/.X11-unix."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1200x24", "-noreset",
-             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        if not number.strip().isdigit():
-            self.process.kill()
-            raise RuntimeError("Xvfb did not start")
-        os.environ["DISPLAY"] = f":{number.strip().decode()}"
-        return self
-
-    def __exit__(self, *exc):
-        self.process.terminate()
-        self.process.wait(timeout=10)
 
 
 def main():

@@ -13,8 +13,6 @@ through screenshots. Every wait is bounded.
 Usage: launcher_e2e.py DEMO_BUILD_DIR [unittest arguments]
 """
 
-import ctypes
-import ctypes.util
 import json
 import os
 import pathlib
@@ -28,7 +26,9 @@ import tempfile
 import time
 import unittest
 
+import x11
 from startup_notification import StartupMessages
+from x11 import run
 
 DEMO_DIR = pathlib.Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
 LAUNCHER = DEMO_DIR / "install" / "games" / "tolvern-launcher" if DEMO_DIR else None
@@ -76,11 +76,6 @@ NEWS_BOUND = 8 << 20
 # (bench/news_page_bench measures the real times).
 FREEZE_SECONDS = 5
 URL_SCHEMES = ("steam", "https", "http", "mailto", "smb", "tel")
-
-
-def run(*args, timeout=20, **kwargs):
-    return subprocess.run(args, check=True, capture_output=True, text=True,
-                          timeout=timeout, **kwargs).stdout
 
 
 def port_open(port):
@@ -283,9 +278,7 @@ class Launcher:
             if self.process.poll() is not None:
                 raise AssertionError(f"the launcher ended with {self.process.returncode} "
                                      "before showing its window")
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                    str(self.process.pid)], capture_output=True, text=True)
-            ids = [w for w in found.stdout.split() if is_top_level(w)]
+            ids = [w for w in x11.visible_windows(pid=self.process.pid) if x11.is_top_level(w)]
             if ids:
                 return ids[0]
             time.sleep(0.1)
@@ -312,7 +305,7 @@ class Launcher:
 
     # What the user sees and does.
     def title(self):
-        return run("xdotool", "getwindowname", self.window).strip()
+        return x11.window_name(self.window)
 
     def wm_class(self):
         """The window's WM_CLASS as (instance, class)."""
@@ -326,21 +319,18 @@ class Launcher:
         return sorted({(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", text)})
 
     def geometry(self):
-        info = run("xwininfo", "-id", self.window)
-        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-        return int(values["Width"]), int(values["Height"])
+        return x11.window_size(self.window)
 
     def click(self, spot):
-        run("xdotool", "mousemove", "--window", self.window, str(spot[0]), str(spot[1]),
-            "click", "1")
+        x11.click(self.window, spot)
         time.sleep(0.2)
 
     def keys(self, *keys):
         """Key presses, as the keyboard sends them to the window that has the
         input focus (given to it here, as a window manager would)."""
-        run("xdotool", "windowfocus", "--sync", self.window)
+        x11.focus(self.window)
         for key in keys:
-            run("xdotool", "key", "--delay", "50", key)
+            x11.key(key, delay_ms=50)
             time.sleep(0.2)
 
     def other_windows(self, seconds=10):
@@ -349,23 +339,20 @@ class Launcher:
         (Qt 6.8 marks them), and are no windows of their own to the player."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                    str(self.process.pid)], capture_output=True, text=True)
-            others = [w for w in found.stdout.split()
-                      if w != self.window and is_top_level(w)]
+            others = [w for w in x11.visible_windows(pid=self.process.pid)
+                      if w != self.window and x11.is_top_level(w)]
             if others:
                 return others
             time.sleep(0.1)
         return []
 
     def clipboard(self):
-        return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                              text=True, timeout=10).stdout
+        return x11.selection("clipboard")
 
     def message_text(self, box):
         """A message box's text, selected and copied as a user would."""
-        run("xdotool", "mousemove", "--window", box, "150", "18", "click", "1")
-        run("xdotool", "key", "ctrl+a", "ctrl+c")
+        x11.click(box, (150, 18))
+        x11.key("ctrl+a", "ctrl+c")
         time.sleep(0.3)
         return self.clipboard()
 
@@ -373,7 +360,7 @@ class Launcher:
         """The news page's text, selected and copied as a user would."""
         self.click(CLICK_NEWS)
         self.click(CLICK_NEWS_TEXT)
-        run("xdotool", "key", "ctrl+a", "ctrl+c")
+        x11.key("ctrl+a", "ctrl+c")
         time.sleep(0.3)
         return self.clipboard().replace("\u2029", "\n")
 
@@ -387,8 +374,7 @@ class Launcher:
 
     def screenshot(self, name="shot.png"):
         shot = self.home / name
-        run("import", "-window", self.window, str(shot))
-        return shot
+        return x11.screenshot(self.window, shot)
 
     def colour_at(self, spot, shot=None):
         return pixel_colour(shot or self.screenshot(), spot)
@@ -417,13 +403,11 @@ class Launcher:
     def visible_windows(self):
         """The launcher's visible top-level windows (the web view's native
         window, embedded in the form, is not one)."""
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                str(self.process.pid)], capture_output=True, text=True)
-        return [w for w in found.stdout.split() if is_top_level(w)]
+        return [w for w in x11.visible_windows(pid=self.process.pid) if x11.is_top_level(w)]
 
     def close_window(self):
         """Asks the window to close as a window manager does (WM_DELETE_WINDOW)."""
-        send_delete_window(int(self.window))
+        x11.send_delete_window(int(self.window))
 
     def stderr_lines(self):
         return (self.home / "stderr.txt").read_text(errors="replace").splitlines()
@@ -451,53 +435,6 @@ class Launcher:
 
     def cache_file(self):
         return self.cache_home / "kestrelfen_launcher" / "news.txt"
-
-
-class XClientMessageEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-
-
-def is_top_level(window):
-    """Whether the X window is a child of the root window."""
-    tree = run("xwininfo", "-tree", "-id", str(window))
-    return "(the root window)" in next(line for line in tree.splitlines()
-                                       if "Parent window id:" in line)
-
-
-def send_delete_window(window):
-    """Sends the window the WM_DELETE_WINDOW message of the ICCCM, as the
-    window manager does when the user clicks the close button."""
-    x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XInternAtom.restype = ctypes.c_ulong
-    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                             ctypes.POINTER(XEvent)]
-    x.XFlush.argtypes = [ctypes.c_void_p]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x.XOpenDisplay(None)
-    if not display:
-        raise RuntimeError("cannot open the X display")
-    try:
-        event = XEvent()
-        event.xclient.type = 33  # ClientMessage
-        event.xclient.window = window
-        event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-        event.xclient.format = 32
-        event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-        event.xclient.data[1] = 0  # CurrentTime
-        x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-        x.XFlush(display)
-    finally:
-        x.XCloseDisplay(display)
 
 
 def pixel_colour(shot, spot):
@@ -803,13 +740,13 @@ class LauncherEndToEnd(unittest.TestCase):
                 launcher.click(CLICK_PLAY)
                 boxes = launcher.other_windows()
                 self.assertEqual(len(boxes), 1, "one message box")
-                self.assertEqual(run("xdotool", "getwindowname", boxes[0]).strip(),
+                self.assertEqual(x11.window_name(boxes[0]),
                                  "TOLVERN Sandbox Launcher")
                 text = launcher.message_text(boxes[0])
                 self.assertIn("Le jeu n'a pas pu être lancé", text)
                 self.assertIn("Steam doit être installé", text)
                 run("xdotool", "mousemove", "--window", boxes[0], "5", "5")
-                run("xdotool", "key", "Return")
+                x11.key("Return")
                 deadline = time.monotonic() + 10
                 while launcher.other_windows(0.2) and time.monotonic() < deadline:
                     time.sleep(0.1)

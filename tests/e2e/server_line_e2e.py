@@ -22,6 +22,7 @@ import unittest
 from launcher_e2e import (CLICK_STATUS, HOME_TAB, LAUNCHER, NEWS, ORANGE, PAGE, RETRY_BUTTON,
                           AccessibilityBus, DemoSite, Launcher, close, port_open, run, HTTP_PORT,
                           HTTPS_PORT)
+import x11
 
 GAME_SERVER_SCRIPT = (pathlib.Path(__file__).resolve().parents[2] / "scripts" / "demo-site"
                       / "demo_game_server.py")
@@ -108,8 +109,7 @@ class ServerLineEndToEnd(unittest.TestCase):
             time.sleep(0.05)
         run("xdotool", "mouseup", "1")
         time.sleep(0.3)
-        return subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True,
-                              text=True, timeout=10).stdout
+        return x11.selection("primary")
 
     def with_screen_reader(self, launcher, bus):
         launcher.extra_environment.update(DBUS_SESSION_BUS_ADDRESS=bus.address,

@@ -12,56 +12,20 @@ messages; open it before the program starts:
 """
 
 import ctypes
-import ctypes.util
 import select
 import time
 
-CLIENT_MESSAGE = 33  # X event type
+from x11 import CLIENT_MESSAGE, Event, libx11, open_display
+
 PROPERTY_CHANGE_MASK = 1 << 22  # the mask startup messages are sent with
-
-
-class _ClientMessageData(ctypes.Union):
-    # The longs give the union its alignment, as in Xlib's header.
-    _fields_ = [("b", ctypes.c_ubyte * 20), ("l", ctypes.c_long * 5)]
-
-
-class _ClientMessageEvent(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                ("data", _ClientMessageData)]
-
-
-class _Event(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("client", _ClientMessageEvent),
-                ("pad", ctypes.c_long * 24)]  # XEvent's size
-
-
-def _xlib():
-    x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XDefaultRootWindow.restype = ctypes.c_ulong
-    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x.XInternAtom.restype = ctypes.c_ulong
-    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-    x.XFlush.argtypes = [ctypes.c_void_p]
-    x.XPending.argtypes = [ctypes.c_void_p]
-    x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
-    x.XConnectionNumber.argtypes = [ctypes.c_void_p]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    return x
 
 
 class StartupMessages:
     """The startup notification messages broadcast while the block runs."""
 
     def __enter__(self):
-        self.x = _xlib()
-        self.display = self.x.XOpenDisplay(None)
-        if not self.display:
-            raise RuntimeError("cannot open the X display")
+        self.x = libx11()
+        self.display = open_display(self.x)
         self.begin = self.x.XInternAtom(self.display, b"_NET_STARTUP_INFO_BEGIN", 0)
         self.more = self.x.XInternAtom(self.display, b"_NET_STARTUP_INFO", 0)
         self.x.XSelectInput(self.display, self.x.XDefaultRootWindow(self.display),
@@ -75,7 +39,7 @@ class StartupMessages:
         self.x.XCloseDisplay(self.display)
 
     def _read_pending(self):
-        event = _Event()
+        event = Event()
         while self.x.XPending(self.display):
             self.x.XNextEvent(self.display, ctypes.byref(event))
             if event.type != CLIENT_MESSAGE:

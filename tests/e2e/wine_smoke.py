@@ -32,6 +32,7 @@ LAUNCHER_EXE = pathlib.Path(sys.argv.pop(2)).resolve()
 from launcher_e2e import (CLICK_HOME, CLICK_NEWS, CLICK_PLAY, HOME_TAB, NEWS_TAB,  # noqa: E402
                           ORANGE, PLAY_URL, DemoSite, blinks, close, colours_seen,
                           pixel_colour, run)
+import x11  # noqa: E402
 
 CAPTION = "TOLVERN Sandbox Launcher v1.0.3"
 CLIENT_SIZE = (718, 380)
@@ -115,9 +116,7 @@ class WineLauncher:
         self.stderr.close()
 
     def windows_named(self, name):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
-                               capture_output=True, text=True)
-        return found.stdout.split()
+        return x11.visible_windows(name=name)
 
     def wait_for_window(self, name, seconds=WINE_SECONDS, besides=()):
         deadline = time.monotonic() + seconds
@@ -133,9 +132,7 @@ class WineLauncher:
     def client_origin(self):
         """Where the window's client area starts in its X window: Wine draws
         the frame itself when no window manager does."""
-        info = run("xwininfo", "-id", self.window)
-        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-        width, height = int(values["Width"]), int(values["Height"])
+        width, height = x11.window_size(self.window)
         border = (width - CLIENT_SIZE[0]) // 2
         return border, height - CLIENT_SIZE[1] - border
 
@@ -143,16 +140,14 @@ class WineLauncher:
         return spot[0] + self.origin[0], spot[1] + self.origin[1]
 
     def colour_at(self, spot):
-        shot = self.wine.home / "shot.png"
-        run("import", "-window", self.window, str(shot))
+        shot = x11.screenshot(self.window, self.wine.home / "shot.png")
         return pixel_colour(shot, self.spot(spot))
 
     def news_tab_colours(self, seconds):
         return colours_seen(lambda: self.colour_at(NEWS_TAB), seconds)
 
     def click(self, spot):
-        x, y = self.spot(spot)
-        run("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1")
+        x11.click(self.window, self.spot(spot))
         time.sleep(0.3)
 
 
@@ -183,15 +178,14 @@ class WineSmoke(unittest.TestCase):
                 # No steam: handler in a new prefix: the French warning.
                 launcher.click(CLICK_PLAY)
                 box = launcher.wait_for_window("TOLVERN Sandbox Launcher", seconds=20)
-                run("xdotool", "windowfocus", "--sync", box)
-                run("xdotool", "key", "ctrl+c")
+                x11.focus(box)
+                x11.key("ctrl+c")
                 time.sleep(0.5)
-                text = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
-                                      capture_output=True, text=True, timeout=10).stdout
+                text = x11.selection("clipboard")
                 self.assertIn("Le jeu n'a pas pu être lancé", text)
                 self.assertIn("Steam doit être installé", text)
                 report("\"Jouer\" without a steam: handler: " + " ".join(text.split()))
-                run("xdotool", "key", "Return")
+                x11.key("Return")
                 self.assertIsNone(launcher.process.poll(), "the window stays open")
             self.assertEqual(wine.received_addresses(1, seconds=1), [])
 
