@@ -36,7 +36,6 @@ private slots:
     void line();
     void displayText_data();
     void displayText();
-    void displayTextOfNoWidth();
     void namesAreCutAtTheirWidth_data();
     void namesAreCutAtTheirWidth();
     void duration_data();
@@ -88,34 +87,32 @@ void ServerStatusTextTest::line()
 void ServerStatusTextTest::displayText_data()
 {
     QTest::addColumn<QString>("fromServer");
+    QTest::addColumn<int>("width");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "Maëlle"
-                           << "Maëlle";
-    QTest::newRow("controls and direction override") << "\tTor\u202E\r\n"
-                                                     << "Tor";
+    QTest::newRow("plain") << "Maëlle" << 8 << "Maëlle";
+    QTest::newRow("controls and direction override") << "\tTor\u202E\r\n" << 8 << "Tor";
     QTest::newRow("line and paragraph separators")
-        << QString::fromUtf8("a\u2028b\u2029c\u0085d") << "a b c d";
-    QTest::newRow("line breaks inside") << "a\r\nb\tc"
-                                        << "a  b c";
-    QTest::newRow("long") << QString(100, 'a') << QString(7, 'a') + QChar(0x2026);
+        << QString::fromUtf8("a\u2028b\u2029c\u0085d") << 8 << "a b c d";
+    QTest::newRow("line breaks inside") << "a\r\nb\tc" << 8 << "a  b c";
+    QTest::newRow("long") << QString(100, 'a') << 8 << QString(7, 'a') + QChar(0x2026);
     QTest::newRow("long, of pairs of surrogates")
-        << QString::fromUtf8("😀").repeated(20)
+        << QString::fromUtf8("😀").repeated(20) << 8
         << QString::fromUtf8("😀").repeated(7) + QChar(0x2026);
+    // No width shows nothing, whatever the text, rather than reading before
+    // its start; a width of one has room for the ellipsis alone.
+    QTest::newRow("width 0") << "ile" << 0 << QString();
+    QTest::newRow("width 0, of pairs of surrogates")
+        << QString::fromUtf8("😀").repeated(3) << 0 << QString();
+    QTest::newRow("negative width") << "ile" << -1 << QString();
+    QTest::newRow("width 1") << "ile" << 1 << QString(QChar(0x2026));
 }
 
 void ServerStatusTextTest::displayText()
 {
     QFETCH(QString, fromServer);
+    QFETCH(int, width);
     QFETCH(QString, expected);
-    QCOMPARE(serverquery::displayText(fromServer, 8), expected);
-}
-
-// A zero or negative width shows nothing rather than reading before the start.
-void ServerStatusTextTest::displayTextOfNoWidth()
-{
-    QCOMPARE(serverquery::displayText(QStringLiteral("ile"), 0), QString());
-    QCOMPARE(serverquery::displayText(QStringLiteral("ile"), -1), QString());
-    QCOMPARE(serverquery::displayText(QStringLiteral("ile"), 1), QString(QChar(0x2026)));
+    QCOMPARE(serverquery::displayText(fromServer, width), expected);
 }
 
 // A map name is shown up to 64 characters, a player's name up to 32: at the
