@@ -45,8 +45,15 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 # One spelling of the platform test: the compiler's own macros (_WIN32,
 # __linux__, __APPLE__), which need no header before them, never Qt's Q_OS_*
 # (a test placed before the first Qt include silently takes the wrong branch).
-if grep -rnE --include='*.cpp' --include='*.h' '\bQ_OS_[A-Z]+' \
-    "$root/launcher" "$root/web" "$root/cache" "$root/platform" "$root/tests" "$root/bench"; then
+# Every folder of C++ sources is scanned, the fuzz targets too, whether or not
+# this build compiles them; a folder gone from the list fails the check
+# rather than passing unscanned.
+scanned_folders=(launcher web cache serverquery proxyquery platform resources fuzz tests bench cmake)
+for folder in "${scanned_folders[@]}"; do
+    [[ -d $root/$folder ]] || die "no folder $folder to scan for Q_OS_*"
+done
+if grep -rnE --include='*.cpp' --include='*.h' --include='*.h.in' '\bQ_OS_[A-Z]+' \
+    "${scanned_folders[@]/#/$root/}"; then
     die "test the platform with _WIN32, __linux__ or __APPLE__, not Qt's Q_OS_* (above)"
 fi
 
