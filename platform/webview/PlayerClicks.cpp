@@ -19,6 +19,11 @@ bool isClick(const QEvent &event)
     return button == Qt::LeftButton || button == Qt::MiddleButton;
 }
 
+bool isKey(const QEvent &event)
+{
+    return event.spontaneous() && event.type() == QEvent::KeyPress;
+}
+
 } // namespace
 
 PlayerClicks::PlayerClicks(QWidget &watched) : QObject(&watched)
@@ -50,6 +55,8 @@ bool PlayerClicks::eventFilter(QObject *watched, QEvent *event)
             watch(child);
     } else if (isClick(*event)) {
         lastClick_ = std::chrono::steady_clock::now();
+    } else if (isKey(*event)) {
+        lastClick_.reset();
     }
     return QObject::eventFilter(watched, event);
 }

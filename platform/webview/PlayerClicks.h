@@ -14,7 +14,8 @@ namespace platform
 // the left or middle mouse button that come from the window system, which a
 // page's script cannot make. Keys never count: which element of the page a
 // key reaches (a text field, or a link or button it would activate) is the
-// page's to decide, and typing must not let the page out. Each click can be
+// page's to decide, and typing must not let the page out. So a key pressed
+// in the widget also ends the use of the click before it. Each click can be
 // taken once, and only while it is fresh.
 class PlayerClicks : public QObject
 {

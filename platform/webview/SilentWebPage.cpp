@@ -100,6 +100,7 @@ void SilentWebPage::handOver(const QUrl &address, bool userInitiated)
         return;
     case HandOver::NoPlayerClick:
         dropped("dropped a window that no click of the player's is left for:", address);
+        emit clickNeeded();
         return;
     }
 }

@@ -21,7 +21,9 @@ class PlayerClicks;
 // no windows at all (ForeignFrames). Windows opened without a click,
 // other schemes, and navigations to schemes the view does not load itself
 // are dropped, each with a line on standard error. Once on HTTPS, the page
-// never goes to plain HTTP, by link, script or redirect.
+// never goes to plain HTTP, by link, script or redirect. A window that the
+// engine opened for the player's key or a screen reader's press, with no
+// click of the player's behind it, is dropped too, and clickNeeded() says so.
 class SilentWebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -29,6 +31,9 @@ class SilentWebPage : public QWebEnginePage
 public:
     SilentWebPage(QWebEngineProfile *profile, PlayerClicks &clicks, CertificateOverride trustAnyway,
                   QObject *parent);
+
+signals:
+    void clickNeeded();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

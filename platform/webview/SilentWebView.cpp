@@ -1,6 +1,7 @@
 #include "SilentWebView.h"
 
 #include "AppConfig.h"
+#include "ClickNeededNote.h"
 #include "DeclinedDialogs.h"
 #include "PageArrival.h"
 #include "PageFocus.h"
@@ -56,6 +57,8 @@ SilentWebView::SilentWebView(QWidget *parent, CertificateOverride trustAnyway)
     m_profile->setHttpAcceptLanguage(QStringLiteral("fr"));
     auto *page = new SilentWebPage(m_profile, *m_clicks, std::move(trustAnyway), this);
     page->setObjectName(QStringLiteral("statusPage"));
+    connect(page, &SilentWebPage::clickNeeded, new ClickNeededNote(*this),
+            &ClickNeededNote::showNote);
     m_unreachable = new UnreachablePage(*page, ReachDeadline);
     connect(new PageArrival(*page), &PageArrival::arrived, this, &SilentWebView::documentShown);
     connect(new RendererRestart(*page, RestartWindow), &RendererRestart::gaveUp, this,

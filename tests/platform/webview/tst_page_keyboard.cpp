@@ -10,6 +10,7 @@
 #include <ViewWindow.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWindow>
@@ -44,6 +45,10 @@ for (const type of ['focus', 'blur'])
 report();
 </script>)";
 
+// A corner of the page where a click keeps the focus where it was.
+const char ClickPad[] = R"html(<div style="position: fixed; right: 0; bottom: 0; width: 300px;)html"
+                        R"html( height: 120px" onmousedown="event.preventDefault()"></div>)html";
+
 QByteArray longPage(const QString &top, const QString &bottom, const QString &script = QString())
 {
     return (QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>-</title>"
@@ -73,6 +78,17 @@ struct FormLike {
         after->setGeometry(0, 340, 100, 30);
         QWidget::setTabOrder(before, view);
         QWidget::setTabOrder(view, after);
+    }
+
+    // The note that tells the player a link opens the browser on a click.
+    bool clickNeededNoteShown() const
+    {
+        const auto *note =
+            view->view() ? view->view()->findChild<QLabel *>(QStringLiteral("clickNeededNote"))
+                         : nullptr;
+        return note && note->isVisible() &&
+               note->text() == QStringLiteral("Ce lien s'ouvre dans votre navigateur : cliquez "
+                                              "dessus avec la souris.");
     }
 
     QString title() const { return view->view() ? view->view()->property("title").toString() : ""; }
@@ -115,6 +131,7 @@ private slots:
     void pageWithoutLinksTakesTheFocusItself();
     void ctrlTabLeavesAPageThatKeepsTab();
     void enterFollowsALinkInTheViewOnly();
+    void keyAfterAClickHandsNothingOver();
     void clickIntoThePageGivesItTheKeyboardUnframed();
 
 private:
@@ -147,7 +164,7 @@ void PageKeyboardTest::initTestCase()
     serve("/opens.html", longPage(QStringLiteral("<a id=\"first\" href=\"/next.html\">Premier</a>"
                                                  "<a id=\"opens\" href=\"/elsewhere\""
                                                  " target=\"_blank\">Ailleurs</a>"),
-                                  QString()));
+                                  QString::fromLatin1(ClickPad)));
     serve("/next.html", "<title>next</title><p>Suite</p>");
     QVERIFY(site_.start());
 }
@@ -303,14 +320,33 @@ void PageKeyboardTest::enterFollowsALinkInTheViewOnly()
     QTRY_VERIFY(form_->title().startsWith(QLatin1String("opens ")));
 
     // A link that opens a window: the view's hand-over gate counts pointer
-    // clicks only, and the key reaches it as the player's key, no more.
+    // clicks only, so the key opens nothing and the player is told to click.
     QVERIFY(type(Qt::Key_Return));
+    QTRY_VERIFY(form_->clickNeededNoteShown());
+    QCOMPARE(desktop_->received(), QStringList());
 
     // A link followed in the view.
     QVERIFY(type(Qt::Key_Backtab, Qt::ShiftModifier));
     QTRY_VERIFY(form_->title().startsWith(QLatin1String("first ")));
     QVERIFY(type(Qt::Key_Return));
     QTRY_COMPARE(form_->title(), QStringLiteral("next"));
+    QCOMPARE(desktop_->received(), QStringList());
+}
+
+// A click into the page that opened nothing (on a spot that keeps the focus
+// on the link) does not stand behind a key pressed after it: Enter on a link
+// that opens a window hands nothing over.
+void PageKeyboardTest::keyAfterAClickHandsNothingOver()
+{
+    open("/opens.html");
+    QVERIFY(type(Qt::Key_Tab));
+    QTRY_VERIFY(form_->title().startsWith(QLatin1String("first ")));
+    QVERIFY(type(Qt::Key_Tab));
+    QTRY_VERIFY(form_->title().startsWith(QLatin1String("opens ")));
+    QWindow *page = form_->viewWindow()->windowHandle();
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(550, 250));
+    QVERIFY(type(Qt::Key_Return));
+    QTRY_VERIFY(form_->clickNeededNoteShown());
     QCOMPARE(desktop_->received(), QStringList());
 }
 

@@ -27,6 +27,8 @@ private slots:
     void buttons();
     void lifetime_data();
     void lifetime();
+    void keyAfterTheClick_data();
+    void keyAfterTheClick();
 
 private:
     // A shown widget, watched.
@@ -82,6 +84,35 @@ void PlayerClicksTest::lifetime()
     QVERIFY(QTest::qWaitForWindowExposed(&watched.widget));
     QTest::mouseClick(&watched.widget, Qt::LeftButton);
     QTest::qWait(ageMs);
+    QCOMPARE(platform::JudgeHandOver(Elsewhere, true, true, watched.clicks), verdict);
+}
+
+// A key pressed in the widget ends the use of the click before it: Enter on
+// a link, or a key handler of the page's, never opens a window to the
+// desktop on a click's account. A key before the click changes nothing.
+void PlayerClicksTest::keyAfterTheClick_data()
+{
+    QTest::addColumn<bool>("keyFirst");
+    QTest::addColumn<platform::HandOver>("verdict");
+    QTest::newRow("click, then key") << false << platform::HandOver::NoPlayerClick;
+    QTest::newRow("key, then click") << true << platform::HandOver::Allowed;
+}
+
+void PlayerClicksTest::keyAfterTheClick()
+{
+    QFETCH(bool, keyFirst);
+    QFETCH(platform::HandOver, verdict);
+    Watched watched;
+    QWidget *inside = new QWidget(&watched.widget);
+    inside->setFocusPolicy(Qt::StrongFocus);
+    inside->setGeometry(0, 0, 50, 50);
+    inside->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&watched.widget));
+    if (keyFirst)
+        QTest::keyClick(inside, Qt::Key_Return);
+    QTest::mouseClick(&watched.widget, Qt::LeftButton);
+    if (!keyFirst)
+        QTest::keyClick(inside, Qt::Key_Return);
     QCOMPARE(platform::JudgeHandOver(Elsewhere, true, true, watched.clicks), verdict);
 }
 
