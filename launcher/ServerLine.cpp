@@ -4,8 +4,10 @@
 #include "ElidedLabel.h"
 #include "FontPointSize.h"
 #include "ServerStatusText.h"
+#include "StatusNotice.h"
 
 #include <QDebug>
+#include <QEvent>
 
 namespace
 {
@@ -21,9 +23,10 @@ constexpr double LinePoints = 9;
 } // namespace
 
 ServerLine::ServerLine(QWidget &window, QWidget &homePage, platform::DeferredWebView &statusView,
-                       const QHostAddress &address, quint16 port)
+                       const QHostAddress &address, quint16 port, PollInterval interval)
     : QObject(&homePage), m_label(new platform::ElidedLabel(&homePage)), m_statusView(statusView),
-      m_query(address, port), m_schedule(window, ServerQueryInterval, [this] { m_query.start(); })
+      m_query(address, port), m_interval(std::move(interval)),
+      m_schedule(window, m_interval.current(), [this] { ask(); })
 {
     m_label->setObjectName(QStringLiteral("ServerLine"));
     m_label->setGeometry(LinePlace);
@@ -31,6 +34,38 @@ ServerLine::ServerLine(QWidget &window, QWidget &homePage, platform::DeferredWeb
     // The page's colours: its background shows through, its text colour.
     platform::setFontPointSize(*m_label, LinePoints);
     connect(&m_query, &serverquery::ServerQuery::finished, this, &ServerLine::show);
+    // Back to the period when the Status tab opens, and on "Réessayer".
+    statusView.installEventFilter(this);
+    connect(&statusView, &platform::DeferredWebView::noticeShown, this, &ServerLine::watchNotice);
+}
+
+bool ServerLine::eventFilter(QObject *watched, QEvent *event)
+{
+    // The status view comes on screen: its tab opened, or the window shown
+    // again on it.
+    if (watched == &m_statusView && event->type() == QEvent::Show && !event->spontaneous())
+        askedAgain();
+    return false;
+}
+
+void ServerLine::watchNotice()
+{
+    if (platform::StatusNotice *notice = m_statusView.notice())
+        connect(notice, &platform::StatusNotice::retryRequested, this, &ServerLine::askedAgain,
+                Qt::UniqueConnection);
+}
+
+void ServerLine::askedAgain()
+{
+    m_schedule.setInterval(m_interval.reset());
+}
+
+void ServerLine::ask()
+{
+    // The player list costs the server a request of its own: asked for only
+    // while the player can read it.
+    m_query.start(m_statusView.unreachableDetailsShown() ? serverquery::Asked::FactsAndPlayers
+                                                         : serverquery::Asked::Facts);
 }
 
 void ServerLine::show(const serverquery::QueryOutcome &outcome)
@@ -43,4 +78,9 @@ void ServerLine::show(const serverquery::QueryOutcome &outcome)
         qWarning().noquote() << "Server query:" << serverquery::errorName(*error);
     m_label->setFullText(serverquery::statusLine(outcome));
     m_statusView.setUnreachableDetails(serverquery::statusHtml(outcome));
+    // An answer is the server's facts; silence and refused replies alike
+    // make the next query wait longer.
+    m_schedule.setInterval(std::holds_alternative<serverquery::ServerStatus>(outcome)
+                               ? m_interval.answered()
+                               : m_interval.unanswered());
 }

@@ -12,6 +12,15 @@ WhileShownSchedule::WhileShownSchedule(QWidget &window, std::chrono::millisecond
     window.installEventFilter(this);
 }
 
+void WhileShownSchedule::setInterval(std::chrono::milliseconds interval)
+{
+    m_interval = interval;
+    // Waiting for the next call: it is due at another time now. Queued, so
+    // that a call due at once does not run inside the caller's own.
+    if (m_next.isActive())
+        QMetaObject::invokeMethod(this, &WhileShownSchedule::consider, Qt::QueuedConnection);
+}
+
 bool WhileShownSchedule::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != &m_window)

@@ -3,7 +3,9 @@
 // Calls a function right after a window's first frame, then once an interval
 // while the window is shown (visible and not minimised): never more often,
 // and not while it is hidden; once shown again, as soon as the interval since
-// the last call has passed.
+// the last call has passed. The interval may change between calls: the next
+// call then comes the new interval after the last, at once if that has
+// passed.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,6 +21,9 @@ class WhileShownSchedule : public QObject
 public:
     WhileShownSchedule(QWidget &window, std::chrono::milliseconds interval,
                        std::function<void()> due, QObject *parent = nullptr);
+
+    void setInterval(std::chrono::milliseconds interval);
+    std::chrono::milliseconds interval() const { return m_interval; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -20,16 +20,17 @@ ServerQuery::ServerQuery(const QHostAddress &address, quint16 port,
 
 ServerQuery::~ServerQuery() = default;
 
-void ServerQuery::start()
+void ServerQuery::start(Asked asked)
 {
     if (running())
         return;
-    m_exchange = ServerQueryExchange();
+    m_exchange = ServerQueryExchange(asked, m_challenge);
     m_datagrams = 0;
     m_roundTrip.reset();
-    // A socket of its own for each query, so nothing late from an earlier
-    // one can be taken for an answer.
-    m_peer = new platform::UdpPeer(m_address, m_port, MaxDatagramBytes, this);
+    // A socket of its own for each query, on the port of the one before: a
+    // server may give its challenge for an address and port. Queries are
+    // far enough apart that nothing late from an earlier one comes.
+    m_peer = new platform::UdpPeer(m_address, m_port, MaxDatagramBytes, this, m_localPort);
     connect(m_peer, &platform::UdpPeer::received, this, &ServerQuery::received);
     connect(m_peer, &platform::UdpPeer::foreignDropped, this, &ServerQuery::counted);
     connect(m_peer, &platform::UdpPeer::failed, this, [this] { finish(QueryError::Network); });
@@ -91,6 +92,8 @@ void ServerQuery::finish(QueryOutcome outcome)
     m_resend.stop();
     if (auto *status = std::get_if<ServerStatus>(&outcome))
         status->roundTrip = m_roundTrip;
+    m_challenge = m_exchange.challenge();
+    m_localPort = m_peer->localPort();
     // Called from the peer's own signals: it goes once they have returned.
     m_peer->disconnect(this);
     m_peer->close();

@@ -3,8 +3,11 @@
 // Queries a game server over UDP: one query at a time, each ended by its
 // answer, by anything the protocol refuses, or by its deadline. A request
 // left unanswered for a second is sent once more, so that one lost datagram
-// is not taken for a server down. The conversation itself is
-// ServerQueryExchange's; this only carries its datagrams and times them.
+// is not taken for a server down. The challenge the server gave last goes
+// with the next query's first request, from the same local port, so that a
+// query of the facts alone is one datagram out and one in. The conversation
+// itself is ServerQueryExchange's; this only carries its datagrams and times
+// them.
 
 #include "ServerQueryExchange.h"
 
@@ -40,8 +43,9 @@ public:
                 std::chrono::milliseconds resendAfter = ResendAfter);
     ~ServerQuery() override;
 
-    // Starts a query unless one is under way.
-    void start();
+    // Starts a query unless one is under way: the facts, and the player list
+    // when asked for.
+    void start(Asked asked = Asked::FactsAndPlayers);
     bool running() const { return m_peer != nullptr; }
 
 signals:
@@ -65,6 +69,9 @@ private:
     ServerQueryExchange m_exchange;
     platform::UdpPeer *m_peer = nullptr; // a child, while a query runs
     int m_datagrams = 0;
+    // Kept from one query to the next.
+    std::optional<quint32> m_challenge;
+    quint16 m_localPort = 0;
 };
 
 } // namespace serverquery

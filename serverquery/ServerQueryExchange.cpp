@@ -3,9 +3,14 @@
 namespace serverquery
 {
 
+ServerQueryExchange::ServerQueryExchange(Asked asked, std::optional<quint32> challenge)
+    : m_asked(asked), m_challenge(challenge)
+{
+}
+
 QByteArray ServerQueryExchange::start()
 {
-    return request(encodeInfoRequest()).send;
+    return request(encodeInfoRequest(m_challenge)).send;
 }
 
 ServerQueryExchange::Step ServerQueryExchange::receive(QByteArrayView datagram)
@@ -55,20 +60,26 @@ ServerQueryExchange::Step ServerQueryExchange::handle(QByteArrayView message)
 
     if (const auto *challenge = std::get_if<Challenge>(&reply)) {
         // A server that asks again for the challenge it was just given
-        // would keep the client sending forever.
+        // would keep the client sending forever. One that replaces the
+        // challenge of an earlier query, which no longer holds, is followed.
         if (m_challengeSent)
             return end(QueryError::ChallengeLoop);
         m_challengeSent = true;
-        return request(m_phase == Phase::Info ? encodeInfoRequest(challenge->value)
-                                              : encodePlayerRequest(challenge->value));
+        m_challenge = challenge->value;
+        return request(m_phase == Phase::Info ? encodeInfoRequest(m_challenge)
+                                              : encodePlayerRequest(m_challenge));
     }
     if (auto *info = std::get_if<ServerInfo>(&reply)) {
         if (m_phase != Phase::Info)
             return end(QueryError::UnexpectedReply);
+        if (m_asked == Asked::Facts)
+            return end(ServerStatus{std::move(*info), std::nullopt, std::nullopt});
         m_info = std::move(*info);
         m_phase = Phase::Players;
         m_challengeSent = false;
-        return request(encodePlayerRequest());
+        // The challenge the facts needed, if any, most likely holds for the
+        // players too; without one the server is asked for one.
+        return request(encodePlayerRequest(m_challenge));
     }
     if (m_phase != Phase::Players)
         return end(QueryError::UnexpectedReply);

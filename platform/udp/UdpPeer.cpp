@@ -3,13 +3,15 @@
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
 #include <QPointer>
+#include <QSignalBlocker>
 
 namespace platform
 {
 
 UdpPeer::UdpPeer(const QHostAddress &address, quint16 port, qsizetype maxDatagramBytes,
-                 QObject *parent)
-    : QObject(parent), m_address(address), m_port(port), m_maxBytes(maxDatagramBytes)
+                 QObject *parent, quint16 localPort)
+    : QObject(parent), m_address(address), m_port(port), m_localPort(localPort),
+      m_maxBytes(maxDatagramBytes)
 {
     // Datagrams go straight to the peer. Asking the system's proxy settings
     // (libproxy, which a proxy auto-configuration script can hold for good)
@@ -23,12 +25,20 @@ bool UdpPeer::send(const QByteArray &datagram)
 {
     if (m_closed)
         return false;
-    if (m_socket.state() == QAbstractSocket::UnconnectedState &&
-        !m_socket.bind(m_address.protocol() == QAbstractSocket::IPv6Protocol
-                           ? QHostAddress(QHostAddress::AnyIPv6)
-                           : QHostAddress(QHostAddress::AnyIPv4),
-                       0))
-        return false;
+    if (m_socket.state() == QAbstractSocket::UnconnectedState) {
+        const QHostAddress any(m_address.protocol() == QAbstractSocket::IPv6Protocol
+                                   ? QHostAddress::AnyIPv6
+                                   : QHostAddress::AnyIPv4);
+        // The port asked for, when nothing else holds it (a port taken is
+        // no failure of the socket); else any.
+        bool bound = false;
+        if (m_localPort != 0) {
+            const QSignalBlocker quiet(m_socket);
+            bound = m_socket.bind(any, m_localPort, QAbstractSocket::DontShareAddress);
+        }
+        if (!bound && !m_socket.bind(any, 0))
+            return false;
+    }
     return m_socket.writeDatagram(datagram, m_address, m_port) == datagram.size();
 }
 

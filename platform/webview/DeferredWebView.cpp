@@ -17,8 +17,6 @@
 #include <QLibrary>
 #include <QWindow>
 
-#include <exception>
-
 namespace platform
 {
 namespace
@@ -82,6 +80,20 @@ void DeferredWebView::setUnreachableDetails(const QString &html)
         view_->setProperty("unreachableDetails", html);
     if (notice_)
         notice_->setDetails(html);
+}
+
+bool DeferredWebView::unreachableDetailsShown() const
+{
+    if (!isVisible())
+        return false;
+    if (notice())
+        return true;
+    if (!view_ || !container_ || container_->isHidden())
+        return false;
+    // The view's own page, asked by name: this widget does not link the
+    // engine.
+    const QObject *page = view_->findChild<QObject *>(QStringLiteral("unreachablePage"));
+    return page && page->property("covered").toBool();
 }
 
 bool DeferredWebView::event(QEvent *event)
@@ -150,12 +162,7 @@ void DeferredWebView::startEngine()
         showNotice(EngineFailure::NoModule);
         return;
     }
-    QWidget *view = nullptr;
-    try {
-        view = create();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Web view: the web engine did not start:" << error.what();
-    }
+    QWidget *view = create();
     if (!view) {
         showNotice(EngineFailure::StartFailed);
         return;

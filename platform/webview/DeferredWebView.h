@@ -49,6 +49,10 @@ public:
     // rich text too.
     void setUnreachableDetails(const QString &html);
     QString unreachableDetails() const { return unreachableDetails_; }
+    // The details are where the player can read them: this widget is shown
+    // (its window and the page around it too), with the notice or the
+    // view's page of the program's own in its place.
+    bool unreachableDetailsShown() const;
 
     // The engine's view (a SilentWebView) once it has been made, else null.
     QWidget *view() const { return view_; }

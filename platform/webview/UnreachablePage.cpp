@@ -15,6 +15,7 @@ namespace platform
 UnreachablePage::UnreachablePage(QWebEnginePage &page, std::chrono::milliseconds deadline)
     : QObject(&page), m_page(page)
 {
+    setObjectName(QStringLiteral("unreachablePage"));
     m_deadline.setSingleShot(true);
     m_deadline.setInterval(deadline);
     connect(&m_deadline, &QTimer::timeout, this, &UnreachablePage::deadlinePassed);

@@ -24,9 +24,13 @@ namespace platform
 // standing for the address that failed, so that a link can try it again, and
 // "{{details}}" for HTML of the program's own, which is brought up to date
 // in the page while it shows (in its element with the id "details").
+// Named "unreachablePage", so that the widget that holds the view, which
+// does not link the engine, can ask whether the page shows.
 class UnreachablePage : public QObject
 {
     Q_OBJECT
+    // The page of the program's own shows in the web page's place.
+    Q_PROPERTY(bool covered READ covered)
 
 public:
     UnreachablePage(QWebEnginePage &page, std::chrono::milliseconds deadline);
@@ -35,6 +39,7 @@ public:
     void setHtml(const QString &html) { m_html = html; }
     void setDetails(const QString &html);
     const QString &details() const { return m_details; }
+    bool covered() const { return m_covered; }
 
 private:
     void loadingChanged(const QWebEngineLoadingInfo &info);

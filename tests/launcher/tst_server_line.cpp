@@ -99,14 +99,16 @@ void ServerLineTest::showsTheServersAnswer()
     QCOMPARE(line->palette().color(QPalette::WindowText), QColor(Qt::white));
     QVERIFY(!line->autoFillBackground());
     QVERIFY(line->font().pointSizeF() < label(form, "Label5")->font().pointSizeF());
-    QCOMPARE(m_server->requests().size(), 4);
-    // The same facts and the players, for the status view's own page.
+    // The facts, then again with the server's challenge; no player list
+    // is on screen, so none is asked for.
+    QCOMPARE(m_server->requests().size(), 2);
+    // The same facts for the status view's own page (the players come once
+    // it shows them: tst_server_line_polls).
     const QString details =
         form.findChild<platform::DeferredWebView *>(QStringLiteral("WebBrowser1"))
             ->unreachableDetails();
     QVERIFY(details.contains(expected));
-    QVERIFY(details.contains(QStringLiteral("<td>Maëlle</td><td>42</td><td>1 h 02 min</td>")));
-    QVERIFY(details.contains(QStringLiteral("&lt;b&gt;Ravn&lt;/b&gt;")));
+    QVERIFY(!details.contains(QStringLiteral("Maëlle")));
 }
 
 void ServerLineTest::sitsInTheFreeBandAndMovesNothing()
@@ -214,7 +216,7 @@ void ServerLineTest::noQueryWhileMinimised()
     form.showNormal();
     QTRY_VERIFY(serverLine(form)->fullText().startsWith(
         QStringLiteral("En ligne · 3/16 joueurs · ile_centrale · ")));
-    QCOMPARE(m_server->requests().size(), 4);
+    QCOMPARE(m_server->requests().size(), 2);
 }
 
 // One datagram lost on the way (the first request) is not an outage: its

@@ -18,6 +18,7 @@ private slots:
     void followsTheWindow();
     void notWhileMinimised();
     void intervalRunsFromTheLastCall();
+    void changedIntervalRunsFromTheLastCall();
 };
 
 void WhileShownScheduleTest::followsTheWindow()
@@ -100,6 +101,42 @@ void WhileShownScheduleTest::intervalRunsFromTheLastCall()
     const qint64 gap = calledAt[1] - calledAt[0];
     QVERIFY2(gap >= 2000 - 20, qPrintable(QString::number(gap)));
     QVERIFY2(gap <= 2700, qPrintable(QString::number(gap)));
+}
+
+// An interval changed between calls, shorter or longer, counts from the
+// last call; one that has already passed brings the next call at once.
+void WhileShownScheduleTest::changedIntervalRunsFromTheLastCall()
+{
+    QWidget window;
+    window.resize(100, 100);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> calledAt;
+    // Each call sets the interval to the next, as the server line does once
+    // its query has ended.
+    const QList<std::chrono::milliseconds> next{400ms, 1200ms, 5000ms};
+    WhileShownSchedule *scheduled = nullptr;
+    WhileShownSchedule schedule(window, 2000ms, [&] {
+        calledAt.append(clock.elapsed());
+        if (calledAt.size() <= next.size())
+            scheduled->setInterval(next[calledAt.size() - 1]);
+    });
+    scheduled = &schedule;
+
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(calledAt.size(), 3, 8000);
+    const qint64 shorter = calledAt[1] - calledAt[0];
+    QVERIFY2(shorter >= 400 - 20 && shorter < 2000 - 20, qPrintable(QString::number(shorter)));
+    const qint64 longer = calledAt[2] - calledAt[1];
+    QVERIFY2(longer >= 1200 - 20 && longer < 5000, qPrintable(QString::number(longer)));
+
+    // 5000 ms to go; 600 have passed when the interval becomes 300 ms.
+    QTest::qWait(600);
+    schedule.setInterval(300ms);
+    QTRY_COMPARE_WITH_TIMEOUT(calledAt.size(), 4, 4000);
+    const qint64 passed = calledAt[3] - calledAt[2];
+    QVERIFY2(passed >= 600 - 20 && passed < 5000 - 20, qPrintable(QString::number(passed)));
+    QCOMPARE(schedule.interval(), 300ms);
 }
 
 QTEST_MAIN(WhileShownScheduleTest)

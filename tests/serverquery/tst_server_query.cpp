@@ -13,6 +13,7 @@ using namespace serverquery;
 using testsupport::LoopbackGameServer;
 
 Q_DECLARE_METATYPE(serverquery::QueryOutcome)
+Q_DECLARE_METATYPE(QList<QByteArray>)
 
 namespace
 {
@@ -137,6 +138,9 @@ private slots:
     void lostRequestIsSentOnceMore();
     void bothCopiesAnswered();
     void roundTripOfTheLastRequest();
+    void lastChallengeGoesWithTheNextQuery_data();
+    void lastChallengeGoesWithTheNextQuery();
+    void newChallengeIsFollowedOnce();
 };
 
 void ServerQueryTest::query_data()
@@ -247,8 +251,9 @@ void ServerQueryTest::lostRequestIsSentOnceMore_data()
     QTest::addColumn<int>("lost");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("requests");
-    QTest::newRow("none lost") << 0 << "3 on ile_centrale, 3 listed" << 4;
-    QTest::newRow("first request lost") << 1 << "3 on ile_centrale, 3 listed" << 5;
+    // The facts and their challenge, then the players with the same one.
+    QTest::newRow("none lost") << 0 << "3 on ile_centrale, 3 listed" << 3;
+    QTest::newRow("first request lost") << 1 << "3 on ile_centrale, 3 listed" << 4;
     QTest::newRow("both copies lost") << 2 << "no answer in time" << 2;
 }
 
@@ -287,9 +292,9 @@ void ServerQueryTest::bothCopiesAnswered()
     QVERIFY(finished.wait(8000));
     QCOMPARE(outcomeOf(finished.at(0).at(0).value<QueryOutcome>()),
              QStringLiteral("3 on ile_centrale, 3 listed"));
-    // Each of the four requests went twice (a busy machine may answer the
+    // Each of the three requests went twice (a busy machine may answer the
     // last one before its copy is due), the first surely.
-    QVERIFY2(server.requests().size() >= 7 && server.requests().size() <= 8,
+    QVERIFY2(server.requests().size() >= 5 && server.requests().size() <= 6,
              qPrintable(QString::number(server.requests().size())));
     QCOMPARE(server.requests().at(1), server.requests().at(0));
 }
@@ -312,6 +317,86 @@ void ServerQueryTest::roundTripOfTheLastRequest()
     QVERIFY(status->roundTrip);
     QVERIFY2(status->roundTrip->count() >= 100 && status->roundTrip->count() < 2000,
              qPrintable(QString::number(status->roundTrip->count())));
+}
+
+// The challenge the loopback server gives (LoopbackGameServer).
+constexpr quint32 LoopbackChallenge = 0x5EED1234;
+
+// Once the server has given its challenge, a query of the facts alone is one
+// datagram out and one in; the player list adds one of each. All from one
+// local port, for a server that gives its challenge for an address and port.
+void ServerQueryTest::lastChallengeGoesWithTheNextQuery_data()
+{
+    QTest::addColumn<bool>("players");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("facts alone") << false << QList<QByteArray>{encodeInfoRequest(LoopbackChallenge)}
+                                 << "3 on ile_centrale";
+    QTest::newRow("facts and players") << true
+                                       << QList<QByteArray>{encodeInfoRequest(LoopbackChallenge),
+                                                            encodePlayerRequest(LoopbackChallenge)}
+                                       << "3 on ile_centrale, 3 listed";
+}
+
+void ServerQueryTest::lastChallengeGoesWithTheNextQuery()
+{
+    QFETCH(bool, players);
+    QFETCH(QList<QByteArray>, sent);
+    QFETCH(QString, expected);
+
+    LoopbackGameServer server;
+    QVERIFY(server.start());
+    server.setHandler(LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers()));
+    ServerQuery query(QHostAddress::LocalHost, server.port());
+    QSignalSpy finished(&query, &ServerQuery::finished);
+    // The first query learns the challenge.
+    query.start(Asked::Facts);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(server.requests(),
+             (QList<QByteArray>{encodeInfoRequest(), encodeInfoRequest(LoopbackChallenge)}));
+
+    for (int round = 1; round <= 2; ++round) {
+        const qsizetype before = server.requests().size();
+        query.start(players ? Asked::FactsAndPlayers : Asked::Facts);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(outcomeOf(finished.last().at(0).value<QueryOutcome>()), expected);
+        QCOMPARE(server.requests().mid(before), sent);
+    }
+    const QList<quint16> ports = server.senderPorts();
+    QCOMPARE(QSet<quint16>(ports.begin(), ports.end()).size(), 1);
+}
+
+// A server that has changed its challenge since the last query gives the new
+// one in answer, and the request goes once more with it; the next query
+// carries it.
+void ServerQueryTest::newChallengeIsFollowedOnce()
+{
+    quint32 challenge = 0x11111111;
+    const QByteArray info = testsupport::infoReply({});
+    LoopbackGameServer server;
+    QVERIFY(server.start());
+    server.setHandler([&](const QByteArray &request) {
+        if (request == encodeInfoRequest(challenge))
+            return QList<QByteArray>{info};
+        return QList<QByteArray>{testsupport::challengeReply(challenge)};
+    });
+    ServerQuery query(QHostAddress::LocalHost, server.port());
+    QSignalSpy finished(&query, &ServerQuery::finished);
+    query.start(Asked::Facts);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(server.requests().size(), 2);
+
+    challenge = 0x22222222;
+    query.start(Asked::Facts);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(outcomeOf(finished.last().at(0).value<QueryOutcome>()),
+             QStringLiteral("3 on ile_centrale"));
+    QCOMPARE(server.requests().mid(2),
+             (QList<QByteArray>{encodeInfoRequest(0x11111111), encodeInfoRequest(0x22222222)}));
+
+    query.start(Asked::Facts);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(server.requests().mid(4), QList<QByteArray>{encodeInfoRequest(0x22222222)});
 }
 
 QTEST_GUILESS_MAIN(ServerQueryTest)

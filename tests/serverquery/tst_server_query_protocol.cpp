@@ -79,6 +79,8 @@ private slots:
     void conversation_data();
     void conversation();
     void timeOutKeepsTheFacts();
+    void lastChallenge_data();
+    void lastChallenge();
 };
 
 void ServerQueryProtocolTest::requests()
@@ -463,6 +465,78 @@ void ServerQueryProtocolTest::timeOutKeepsTheFacts()
     QCOMPARE(outcomeOf(factsOnly.timedOut()), QStringLiteral("status without players"));
     // Whatever comes afterwards is ignored.
     QVERIFY(!factsOnly.receive(testsupport::playersReply({})).outcome);
+}
+
+// A query that carries the server's last challenge, of the facts alone or
+// with the players: what goes out, in order, for each answer.
+void ServerQueryProtocolTest::lastChallenge_data()
+{
+    QTest::addColumn<bool>("players");
+    QTest::addColumn<bool>("known"); // the query starts with challenge 0x01020304
+    QTest::addColumn<QList<QList<QByteArray>>>("answers");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::addColumn<quint32>("challengeAfter");
+
+    const QByteArray info = testsupport::infoReply({});
+    const QByteArray players = testsupport::playersReply(testsupport::demoPlayers());
+    const QByteArray known = testsupport::challengeReply(0x01020304);
+    const QByteArray fresh = testsupport::challengeReply(0x0A0B0C0D);
+    const QByteArray infoKnown = encodeInfoRequest(0x01020304);
+    const QByteArray infoFresh = encodeInfoRequest(0x0A0B0C0D);
+    using Answers = QList<QList<QByteArray>>;
+    using Sent = QList<QByteArray>;
+
+    QTest::newRow("facts, challenge holds: one request")
+        << false << true << Answers{{info}} << "status without players" << Sent{infoKnown}
+        << 0x01020304u;
+    QTest::newRow("facts, challenge replaced: followed once")
+        << false << true << Answers{{fresh}, {info}} << "status without players"
+        << Sent{infoKnown, infoFresh} << 0x0A0B0C0Du;
+    QTest::newRow("facts, challenge replaced twice")
+        << false << true << Answers{{fresh}, {known}} << "challenge loop"
+        << Sent{infoKnown, infoFresh} << 0x0A0B0C0Du;
+    QTest::newRow("facts, no challenge yet")
+        << false << false << Answers{{known}, {info}} << "status without players"
+        << Sent{encodeInfoRequest(), infoKnown} << 0x01020304u;
+    QTest::newRow("facts and players, challenge holds: the players with it")
+        << true << true << Answers{{info}, {players}} << "status with 3 players"
+        << Sent{infoKnown, encodePlayerRequest(0x01020304)} << 0x01020304u;
+    QTest::newRow("facts and players, no challenge yet: the facts' serves the players")
+        << true << false << Answers{{known}, {info}, {players}} << "status with 3 players"
+        << Sent{encodeInfoRequest(), infoKnown, encodePlayerRequest(0x01020304)} << 0x01020304u;
+    QTest::newRow("facts and players, another challenge for the players")
+        << true << true << Answers{{info}, {fresh}, {players}} << "status with 3 players"
+        << Sent{infoKnown, encodePlayerRequest(0x01020304), encodePlayerRequest(0x0A0B0C0D)}
+        << 0x0A0B0C0Du;
+}
+
+void ServerQueryProtocolTest::lastChallenge()
+{
+    QFETCH(bool, players);
+    QFETCH(bool, known);
+    QFETCH(QList<QList<QByteArray>>, answers);
+    QFETCH(QString, expected);
+    QFETCH(QList<QByteArray>, sent);
+    QFETCH(quint32, challengeAfter);
+
+    ServerQueryExchange exchange(players ? Asked::FactsAndPlayers : Asked::Facts,
+                                 known ? std::optional<quint32>(0x01020304) : std::nullopt);
+    QList<QByteArray> out{exchange.start()};
+    std::optional<QueryOutcome> outcome;
+    for (const QList<QByteArray> &answer : answers) {
+        for (const QByteArray &datagram : answer) {
+            const ServerQueryExchange::Step step = exchange.receive(datagram);
+            if (!step.send.isEmpty())
+                out.append(step.send);
+            if (step.outcome)
+                outcome = step.outcome;
+        }
+    }
+    QVERIFY(outcome);
+    QCOMPARE(outcomeOf(*outcome), expected);
+    QCOMPARE(out, sent);
+    QCOMPARE(exchange.challenge(), std::optional<quint32>(challengeAfter));
 }
 
 QTEST_GUILESS_MAIN(ServerQueryProtocolTest)

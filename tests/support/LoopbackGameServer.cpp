@@ -37,6 +37,7 @@ void LoopbackGameServer::readPending()
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         m_requests.append(datagram.data());
+        m_senderPorts.append(quint16(datagram.senderPort()));
         if (m_requests.size() <= m_dropFirst)
             continue;
         const QByteArray request = datagram.data();

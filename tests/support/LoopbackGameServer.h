@@ -47,8 +47,10 @@ public:
     void setDroppedFirst(int count) { m_dropFirst = count; }
     // Each answer leaves this long after its request came.
     void setAnswerDelay(std::chrono::milliseconds delay) { m_delay = delay; }
-    // Every datagram received, dropped ones included.
+    // Every datagram received, dropped ones included, and the port each came
+    // from.
     const QList<QByteArray> &requests() const { return m_requests; }
+    const QList<quint16> &senderPorts() const { return m_senderPorts; }
 
     // A handler that asks for the challenge before each answer; the player
     // list goes in parts of splitBytes when that is not 0.
@@ -68,6 +70,7 @@ private:
     int m_dropFirst = 0;
     std::chrono::milliseconds m_delay{0};
     QList<QByteArray> m_requests;
+    QList<quint16> m_senderPorts;
 };
 
 } // namespace testsupport

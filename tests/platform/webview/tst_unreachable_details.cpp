@@ -46,11 +46,18 @@ void UnreachableDetailsTest::detailsShowAndFollowUpdates()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
+    // Whether the page shows, asked by name as the status view asks it,
+    // which does not link the engine.
+    const QObject *own = view.findChild<QObject *>(QStringLiteral("unreachablePage"));
+    QVERIFY(own);
+    QVERIFY(!own->property("covered").toBool());
+
     testsupport::RefusingPort refusing;
     view.setUrl(QUrl(QStringLiteral("https://127.0.0.1:%1/status.html").arg(refusing.port())));
     QWebEnginePage &page = *view.page();
     QTRY_VERIFY_WITH_TIMEOUT(bodyText(page).contains(QStringLiteral("En ligne · 3/16 joueurs")),
                              LoadMilliseconds);
+    QTRY_VERIFY(own->property("covered").toBool());
 
     // A mark the page would lose if it were loaded again.
     evaluate(page, QStringLiteral("window.mark = 'kept'"));
