@@ -4,7 +4,10 @@
 #include "WebViewEngine.h"
 #include "SilentWebView.h"
 
+#include <QDebug>
 #include <QQuickWindow>
+
+#include <exception>
 
 extern "C" Q_DECL_EXPORT QWidget *tolvern_create_web_view()
 {
@@ -20,5 +23,14 @@ extern "C" Q_DECL_EXPORT QWidget *tolvern_create_web_view()
     // otherwise choose Direct3D.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 #endif
-    return new platform::SilentWebView;
+    // Nothing is thrown across this C entry point: the launcher is told by
+    // a null view, and says so to the player.
+    try {
+        return new platform::SilentWebView;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Web view: the web engine did not start:" << error.what();
+    } catch (...) {
+        qWarning().noquote() << "Web view: the web engine did not start";
+    }
+    return nullptr;
 }

@@ -231,28 +231,37 @@ void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench_data()
     QTest::addColumn<std::optional<QString>>("module");
     QTest::addColumn<std::optional<QByteArray>>("helper");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("retry");
     // Built without Qt WebEngine (MinGW's Qt has none): nothing is missing.
     QTest::newRow("no web view in this build")
         << std::optional<QString>(QString()) << std::optional<QByteArray>()
         << QStringLiteral("Cette version du launcher n'affiche pas les pages web. Le bouton "
                           "« Site » de l'accueil ouvre le site de la communauté dans votre "
-                          "navigateur.");
+                          "navigateur.")
+        << false;
     QTest::newRow("module missing")
         << std::optional<QString>(QStringLiteral("/nonexistent/libtolvern-webview.so"))
         << std::optional<QByteArray>()
         << QStringLiteral("Un fichier du launcher manque ou est endommagé. "
-                          "Réinstallez le launcher.");
+                          "Réinstallez le launcher.")
+        << false;
+    // The module is there and loads, but its view could not be made: that
+    // may pass.
+    QTest::newRow("view not made")
+        << std::optional<QString>(QStringLiteral(NULL_ENGINE_MODULE)) << std::optional<QByteArray>()
+        << QStringLiteral("L'affichage web n'a pas pu démarrer. Réessayez dans un instant.")
+        << true;
     const QString helperMessage =
         QStringLiteral("Le programme d'affichage web du launcher (QtWebEngineProcess) est "
                        "introuvable. Réinstallez le launcher.");
     QTest::newRow("helper missing")
         << std::optional<QString>() << std::optional<QByteArray>("/nonexistent/QtWebEngineProcess")
-        << helperMessage;
+        << helperMessage << false;
     // A file that is there but cannot be run.
     QTest::newRow("helper not a program")
         << std::optional<QString>()
         << std::optional<QByteArray>(QFile::encodeName(QFINDTESTDATA("CMakeLists.txt")))
-        << helperMessage;
+        << helperMessage << false;
 }
 
 void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench()
@@ -260,6 +269,7 @@ void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench()
     QFETCH(std::optional<QString>, module);
     QFETCH(std::optional<QByteArray>, helper);
     QFETCH(QString, message);
+    QFETCH(bool, retry);
     ScopedEnvironment helperPath("QTWEBENGINEPROCESS_PATH", helper);
 
     StatusWindow status;
@@ -280,7 +290,7 @@ void DeferredWebViewTest::anEngineThatCannotStartIsToldInFrench()
     QCOMPARE(notice->title(), CannotShow);
     QCOMPARE(notice->message(), message);
     // Trying again cannot bring back what is not installed.
-    QVERIFY(!notice->offersRetry());
+    QCOMPARE(notice->offersRetry(), retry);
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->geometry(), QRect(0, 8, 718, 321));
     // The notice shows the game server's own facts, and follows them.
