@@ -3,7 +3,9 @@
 // period.
 
 #include "PollInterval.h"
+#include "ServerQueryExchange.h"
 
+#include <QFile>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -30,6 +32,7 @@ private slots:
     void spreadBounds();
     void drawnAnewForEachWait();
     void systemRandomCoversTheSpread();
+    void readmeTellsTheAdminsTheTruth();
 };
 
 void PollIntervalTest::steps_data()
@@ -124,6 +127,49 @@ void PollIntervalTest::systemRandomCoversTheSpread()
     }
     QVERIFY2(shortest >= 24s && shortest < 25s, qPrintable(QString::number(shortest.count())));
     QVERIFY2(longest > 35s && longest <= 36s, qPrintable(QString::number(longest.count())));
+}
+
+// What the README tells the game server's admins is what the launcher does:
+// the period, its spread and the steps back as PollRhythm holds them, and
+// the most datagrams a poll can send. (How many a poll sends, one or two,
+// the server line's tests count on a loopback server.)
+void PollIntervalTest::readmeTellsTheAdminsTheTruth()
+{
+    QFile readme(QStringLiteral(README_PATH));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype from = text.indexOf(QStringLiteral("What a launcher asks of the game server"));
+    QVERIFY(from >= 0);
+    // Up to the next item of the list.
+    const QString section =
+        text.mid(from, text.indexOf(QStringLiteral("\n- "), from) - from).simplified();
+
+    const PollRhythm rhythm;
+    const auto seconds = [](std::chrono::milliseconds wait) { return wait.count() / 1000; };
+    const qint64 spread = seconds(rhythm.period) * rhythm.spreadPercent / 100;
+    const QStringList told{
+        QStringLiteral("each wait drawn anew between %1 and %2 s (%3 s ± %4 %)")
+            .arg(seconds(rhythm.period) - spread)
+            .arg(seconds(rhythm.period) + spread)
+            .arg(seconds(rhythm.period))
+            .arg(rhythm.spreadPercent),
+        QStringLiteral("next wait %1 s, then %2 s, then %3 s at most")
+            .arg(seconds(rhythm.backOff[0]))
+            .arg(seconds(rhythm.backOff[1]))
+            .arg(seconds(rhythm.backOff[2])),
+        QStringLiteral("bring it back to %1 s ± %2 %")
+            .arg(seconds(rhythm.period))
+            .arg(rhythm.spreadPercent),
+        QStringLiteral("one datagram every %1 to %2 s")
+            .arg(seconds(rhythm.period) - spread)
+            .arg(seconds(rhythm.period) + spread),
+        QStringLiteral("at most %1 datagrams go out in one poll (%2 requests, each sent a "
+                       "second time")
+            .arg(2 * serverquery::MaxRequestsPerQuery)
+            .arg(serverquery::MaxRequestsPerQuery),
+    };
+    for (const QString &figures : told)
+        QVERIFY2(section.contains(figures), qPrintable(figures));
 }
 
 QTEST_GUILESS_MAIN(PollIntervalTest)
