@@ -1,8 +1,9 @@
 #include "StatusNotice.h"
 
+#include "SealedTextView.h"
+
 #include <QLabel>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace platform
@@ -17,7 +18,7 @@ platform--StatusNotice { background: #404040; }
 QLabel { color: #ffffff; font-family: "MS Sans Serif"; }
 QLabel#title { font-size: 20px; font-weight: bold; }
 QLabel#message { font-size: 14px; }
-QTextBrowser { background: transparent; color: #ffffff; border: none;
+platform--SealedTextView { background: transparent; color: #ffffff; border: none;
                font-family: "MS Sans Serif"; font-size: 13px; }
 QPushButton { background: #ff8000; color: #ffffff; border: none; padding: 6px 22px;
               font-family: "MS Sans Serif"; font-size: 18px; }
@@ -42,15 +43,13 @@ th { text-align: left; padding: 1px 14px 1px 0; color: #ffc080; }
 td { padding: 1px 14px 1px 0; }
 )";
 
-QTextBrowser *detailsView(QWidget *parent)
+SealedTextView *detailsView(QWidget *parent)
 {
-    auto *view = new QTextBrowser(parent);
+    auto *view = new SealedTextView(parent);
     view->setObjectName(QStringLiteral("details"));
     view->document()->setDefaultStyleSheet(QString::fromUtf8(DetailsStyle));
     // Text to read, nothing to follow, and no stop of its own in the tab
     // order: the page's keys stay those of the notice.
-    view->setOpenLinks(false);
-    view->setTextInteractionFlags(Qt::NoTextInteraction);
     view->setFocusPolicy(Qt::NoFocus);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->hide();

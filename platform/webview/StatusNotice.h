@@ -9,11 +9,12 @@
 #include <QWidget>
 
 class QLabel;
-class QTextBrowser;
 class QPushButton;
 
 namespace platform
 {
+
+class SealedTextView;
 
 class StatusNotice : public QWidget
 {
@@ -44,7 +45,7 @@ signals:
 private:
     QLabel *title_;
     QLabel *message_;
-    QTextBrowser *details_;
+    SealedTextView *details_;
     QPushButton *retry_;
 };
 
