@@ -13,6 +13,7 @@ namespace platform
 FormLabel::FormLabel(QWidget *parent)
     : QLabel(parent), m_colours(*this, QPalette::Window, QPalette::WindowText)
 {
+    setTextFormat(Qt::PlainText);
     installFormLabelAccessibility();
 }
 
@@ -21,7 +22,7 @@ void FormLabel::setAccessibleRole(Role role)
     m_role = role;
     // Only the Tab key brings the focus: a click acts, it does not leave a
     // frame behind.
-    setFocusPolicy(role == StaticText ? Qt::NoFocus : Qt::TabFocus);
+    setFocusPolicy(acts() ? Qt::TabFocus : Qt::NoFocus);
     // An interface made for the old role must not outlive it.
     if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(this))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
@@ -89,7 +90,7 @@ void FormLabel::keyPressEvent(QKeyEvent *event)
 {
     const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
                            event->key() == Qt::Key_Space;
-    if (m_role == StaticText || !activates || event->modifiers() != Qt::NoModifier) {
+    if (!acts() || !activates || event->modifiers() != Qt::NoModifier) {
         QLabel::keyPressEvent(event);
         return;
     }

@@ -18,6 +18,11 @@ namespace platform
 // from the keyboard (its look is unchanged otherwise), raises Click on Enter
 // and Space, and tells screen readers what it is. A page tab names its page,
 // a sibling widget, in tabPage: the tab is selected while that page is shown.
+// A label the form never shows (NotShown) only keeps text for the program:
+// screen readers find neither a name nor its text there.
+//
+// A label's text is plain text, whatever it looks like: a label never reads
+// markup, which could ask for images or links.
 class FormLabel : public QLabel
 {
     Q_OBJECT
@@ -28,7 +33,7 @@ class FormLabel : public QLabel
     Q_PROPERTY(QString tabPage READ tabPage WRITE setTabPage)
 
 public:
-    enum Role { StaticText, PageTab, Button, Link };
+    enum Role { StaticText, PageTab, Button, Link, NotShown };
     Q_ENUM(Role)
 
     explicit FormLabel(QWidget *parent = nullptr);
@@ -66,6 +71,7 @@ protected:
 
 private:
     QWidget *page() const;
+    bool acts() const { return m_role == PageTab || m_role == Button || m_role == Link; }
 
     WidgetColours m_colours;
     bool m_pressed = false;

@@ -60,6 +60,7 @@ private:
         case FormLabel::Link:
             return QAccessible::Link;
         case FormLabel::StaticText:
+        case FormLabel::NotShown:
             break;
         }
         return QAccessible::StaticText;
@@ -71,6 +72,10 @@ QAccessibleInterface *formLabelInterface(const QString &, QObject *object)
     auto *label = qobject_cast<FormLabel *>(object);
     if (!label || label->accessibleRole() == FormLabel::StaticText)
         return nullptr; // Qt's own interface for a plain label
+    if (label->accessibleRole() == FormLabel::NotShown)
+        // A widget's interface names it by its accessible name alone, and
+        // has no text of its own to tell.
+        return new QAccessibleWidget(label, QAccessible::StaticText);
     return new FormLabelAccessible(label);
 }
 

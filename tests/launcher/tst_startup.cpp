@@ -15,6 +15,7 @@
 #include <ScopedEnvironment.h>
 #include <TemporaryCa.h>
 
+#include <QAccessible>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -99,6 +100,7 @@ private slots:
 
     void outcomes_data();
     void outcomes();
+    void cachedNewsIsNamedNowhere();
     void unchangedNewsIsNotSentTwice();
     void pendingEventsAreServedWhileTheNetworkWorks();
     void deadlineFromTheProcessStart_data();
@@ -223,6 +225,43 @@ void Startup::outcomes_data()
     QTest::newRow("feed answers 404, cache kept")
         << true << 404 << QByteArray("Not found") << QByteArray("old\r\n") << QStringLiteral("old")
         << QStringLiteral("old") << false << QByteArray("old\r\n") << both;
+}
+
+// The news kept by the last start waits in a label the form never shows:
+// as text, whatever markup it holds, and out of what screen readers are
+// told. Only the news page's text box, once shown, holds it for them.
+void Startup::cachedNewsIsNamedNowhere()
+{
+    const QByteArray cached = "<b>Maintenance</b> <img src=\"qrc:/Form1.png\"> ce soir";
+    startNewsSite(404, "Not found");
+    cache::NewsCache(QFileInfo(cachePath()).path()).EnsureLauncherFolder();
+    QFile file(cachePath());
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(cached + "\r\n") > 0);
+    file.close();
+
+    StartupNetwork network(addresses(true));
+    Form1 form;
+    form.loadAndShow(network);
+    QCOMPARE(label(form, "Label4")->text(), QString::fromUtf8(cached));
+    QCOMPARE(control<platform::FormTextBox>(form, "Text1")->text(), QString::fromUtf8(cached));
+
+    // Every interface of the window, depth first, bounded.
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(&form)};
+    int seen = 0;
+    while (!pending.isEmpty() && seen < 2000) {
+        QAccessibleInterface *iface = pending.takeLast();
+        ++seen;
+        for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description})
+            QVERIFY2(!iface->text(kind).contains(QLatin1String("Maintenance")),
+                     qPrintable(iface->text(QAccessible::Name).left(80)));
+        if (iface->object() != control<platform::FormTextBox>(form, "Text1"))
+            QVERIFY(!iface->text(QAccessible::Value).contains(QLatin1String("Maintenance")));
+        for (int i = 0; i < iface->childCount(); ++i)
+            if (QAccessibleInterface *child = iface->child(i))
+                pending.append(child);
+    }
+    QVERIFY(seen > 10);
+    QVERIFY(seen < 2000);
 }
 
 void Startup::outcomes()
