@@ -281,7 +281,7 @@ private slots:
     void entryInPlaceOfTheFileIsReplacedNotWrittenThrough_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("readBack"); // what a read finds there first
+        QTest::addColumn<QString>("readBack"); // what a start's read finds there first
         QTest::newRow("link to a file") << "link to a file"
                                         << "theirs";
         QTest::newRow("link to nothing") << "dangling link"
@@ -315,9 +315,12 @@ private slots:
         else if (entry == "pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 #endif
-        // Reading through a link is harmless.
-        if (entry == "link to a file")
-            QCOMPARE(ReadBack(newsCache), readBack);
+        // Read as a start reads it: only what is an ordinary file once links
+        // are followed, so reading through a link is harmless and a pipe or
+        // a folder is never opened.
+        const QString found = newsCache.NewsCacheExists() ? ReadBack(newsCache)
+                                                          : QStringLiteral("<not read>");
+        QCOMPARE(found, readBack);
 
         newsCache.WriteNewsCache("news");
 
