@@ -7,9 +7,14 @@ site, whose certificate authority the build trusts:
   1. the window comes up with its caption and version, the news is fetched
      over HTTPS and kept under the user's local application data folder, and
      the News tab blinks on this first start;
-  2. with no handler for steam: addresses, "Jouer" keeps the window open and
+  2. with the demo game server answering on the build's query port, the
+     home page's line is drawn, and the Status page (this build has no web
+     engine) shows its notice with the server's line, then the player list
+     below it once the next poll has asked for it, as server_line_e2e.py
+     checks the line and the list on Linux;
+  3. with no handler for steam: addresses, "Jouer" keeps the window open and
      shows the French warning;
-  3. with a recording program registered in Wine's registry as the steam:
+  4. with a recording program registered in Wine's registry as the steam:
      URL protocol's handler, a changed feed makes the News tab blink again,
      and "Jouer" hands steam://connect/... to it and the launcher closes.
 
@@ -29,9 +34,11 @@ import unittest
 
 LAUNCHER_EXE = pathlib.Path(sys.argv.pop(2)).resolve()
 
-from launcher_e2e import (CLICK_HOME, CLICK_NEWS, CLICK_PLAY, HOME_TAB, NEWS_TAB,  # noqa: E402
-                          ORANGE, PLAY_URL, DemoSite, blinks, close, colours_seen,
+from engine_failures_e2e import STATUS_AREA, WHITE, Notice, pixels  # noqa: E402
+from launcher_e2e import (CLICK_HOME, CLICK_NEWS, CLICK_PLAY, CLICK_STATUS, HOME_TAB,  # noqa: E402
+                          NEWS_TAB, ORANGE, PLAY_URL, DemoSite, blinks, close, colours_seen,
                           pixel_colour, run)
+from server_line_e2e import LINE_BAND, DemoGameServer  # noqa: E402
 import x11  # noqa: E402
 
 CAPTION = "TOLVERN Sandbox Launcher v1.0.3"
@@ -39,6 +46,13 @@ CLIENT_SIZE = (718, 380)
 NEWS = "Bienvenue sur TOLVERN Sandbox !\r\nServeur ouvert ce soir à 21 h."
 CHANGED_NEWS = NEWS + "\r\nNouveau : tournoi, dimanche."
 WINE_SECONDS = 120  # Wine's first start in a new prefix is slow
+# The player list's column headers in the Status notice (its th colour).
+LIST_HEADER = (255, 192, 128)
+DEMO_PLAYER_COUNT = 3
+# The list comes with the next poll, at most 36 s after the last one, and
+# the poll's own 2 s; room for Wine.
+PLAYER_LIST_SECONDS = 60
+A2S_PLAYER = "ffffffff55"  # how the demo game server logs a player request
 
 
 class Wine:
@@ -150,6 +164,57 @@ class WineLauncher:
         x11.click(self.window, self.spot(spot))
         time.sleep(0.3)
 
+    def screenshot(self, name="shot.png"):
+        """The client area as the screen shows it, in the window coordinates
+        the Linux tests use."""
+        shot = x11.screenshot(self.window, self.wine.home / name)
+        run("convert", str(shot), "-crop",
+            f"{CLIENT_SIZE[0]}x{CLIENT_SIZE[1]}+{self.origin[0]}+{self.origin[1]}", "+repage",
+            str(shot))
+        return shot
+
+    def line_drawn(self, seconds=20):
+        """Whether the game server's line shows its text between the banner
+        and "Jouer" within the given time."""
+        x, y, w, h = LINE_BAND
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            brightest = run("convert", str(self.screenshot()), "-crop", f"{w}x{h}+{x}+{y}",
+                            "+repage", "-colorspace", "gray", "-format", "%[fx:maxima]", "info:")
+            if float(brightest) > 0.8:
+                return True
+            time.sleep(0.5)
+        return False
+
+    def wait_for_notice(self, seconds=30):
+        """Whether the Status page shows the launcher's own notice in time."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if Notice(self).shown():
+                return True
+            time.sleep(0.5)
+        return False
+
+    def player_rows(self):
+        """The lines of text below the player list's column headers in the
+        Status notice: none while no list shows there."""
+        seen = pixels(self.screenshot("status.png"), STATUS_AREA)
+        header = [y for _, y, rgb in seen if close(rgb, LIST_HEADER)]
+        if len(header) < 20:
+            return 0
+        rows = sorted({y for _, y, rgb in seen if y > max(header) and close(rgb, WHITE, 40)})
+        # A line's rows, accents and descenders included, are at most 3
+        # apart; lines are further apart.
+        return sum(1 for above, y in zip([None] + rows, rows) if above is None or y - above > 3)
+
+    def wait_for_player_rows(self, count, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.player_rows() >= count:
+                return True
+            time.sleep(0.5)
+        return False
+
 
 def report(line):
     print(f"wine smoke: {line}", flush=True)
@@ -164,7 +229,8 @@ class WineSmoke(unittest.TestCase):
         wine = Wine(self.workdir / "home")
         report(f"Wine prefix made ({run('wine', '--version').strip()})")
 
-        with DemoSite(self.workdir, NEWS.encode("cp1252")) as site:
+        with DemoSite(self.workdir, NEWS.encode("cp1252")) as site, \
+                DemoGameServer(self.workdir) as game:
             with WineLauncher(wine) as launcher:
                 report(f"window {launcher.window}: \"{CAPTION}\"")
                 self.assertTrue(site.requested("/feed.txt"), "the news is asked for")
@@ -175,7 +241,23 @@ class WineSmoke(unittest.TestCase):
                 self.assertEqual(cache.read_bytes(), NEWS.encode("utf-8") + b"\r\n")
                 report(f"news kept in {cache.relative_to(wine.prefix)}")
 
+                # The game server's line on the home page.
+                self.assertTrue(launcher.line_drawn(), "the game server's line is drawn")
+                # The Status page's notice, and below it the player list once
+                # the next poll has asked for it: a row for each player.
+                launcher.click(CLICK_STATUS)
+                self.assertTrue(launcher.wait_for_notice(), "the Status page shows its notice")
+                self.assertTrue(launcher.wait_for_player_rows(DEMO_PLAYER_COUNT,
+                                                              PLAYER_LIST_SECONDS),
+                                "the player list shows below the notice")
+                self.assertEqual(launcher.player_rows(), DEMO_PLAYER_COUNT)
+                self.assertTrue(any(r.startswith(A2S_PLAYER) for r in game.requests()),
+                                "the player list was asked for")
+                report("server line drawn; Status notice with the demo server's "
+                       f"{DEMO_PLAYER_COUNT} players")
+
                 # No steam: handler in a new prefix: the French warning.
+                launcher.click(CLICK_HOME)
                 launcher.click(CLICK_PLAY)
                 box = launcher.wait_for_window("TOLVERN Sandbox Launcher", seconds=20)
                 x11.focus(box)
