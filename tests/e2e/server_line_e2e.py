@@ -32,6 +32,8 @@ UNAVAILABLE = "État du serveur indisponible"
 # The line ends with the round trip of the last request: " · 3 ms".
 ROUND_TRIP = re.compile(r" · \d+ ms$")
 DEMO_PLAYERS = ("Maëlle", "Tor", "Ravn")
+# A2S_PLAYER as the demo game server logs it (hexadecimal).
+PLAYER_REQUEST_HEX = "ffffffff55"
 APPLICATION = "TOLVERN Sandbox Launcher"
 # The band between the banner and "Jouer", in window pixels: x, y, width, height.
 LINE_BAND = (8, 186, 702, 20)
@@ -134,11 +136,13 @@ class ServerLineEndToEnd(unittest.TestCase):
                     self.assertGreater(float(brightest), 0.8, "the line's text is drawn")
                     self.assertTrue(close(launcher.colour_at((4, y + 2), shot), PAGE))
                     self.assertTrue(close(launcher.colour_at(HOME_TAB, shot), ORANGE))
-            # Each query: a challenge each for the facts and the players, and
-            # a request the launcher had no answer to within a second (a busy
-            # machine) once more.
+            # The first poll: the facts, then again with the server's
+            # challenge (a request the launcher had no answer to within a
+            # second, on a busy machine, once more). No player list is on
+            # screen, so no A2S_PLAYER.
             requests = game.requests()
-            self.assertGreaterEqual(len(requests), 4, requests)
+            self.assertGreaterEqual(len(requests), 2, requests)
+            self.assertFalse([r for r in requests if r.startswith(PLAYER_REQUEST_HEX)], requests)
 
     def test_offline_status_page_lists_the_players(self):
         self.assertFalse(port_open(HTTP_PORT) or port_open(HTTPS_PORT), "demo ports are busy")
@@ -148,8 +152,10 @@ class ServerLineEndToEnd(unittest.TestCase):
                 launcher.click(CLICK_STATUS)
                 self.assertTrue(launcher.wait_for_colour(RETRY_BUTTON, ORANGE),
                                 "the launcher's own page")
+                # The list comes with the next poll, at most 36 s after the
+                # one before.
                 text = ""
-                deadline = time.monotonic() + 20
+                deadline = time.monotonic() + 50
                 while time.monotonic() < deadline:
                     text = self.select_lower_part_of_the_page(launcher)
                     if all(name in text for name in DEMO_PLAYERS):
