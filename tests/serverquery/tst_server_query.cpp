@@ -141,6 +141,7 @@ private slots:
     void lastChallengeGoesWithTheNextQuery_data();
     void lastChallengeGoesWithTheNextQuery();
     void newChallengeIsFollowedOnce();
+    void takenPortIsNoFailure();
 };
 
 void ServerQueryTest::query_data()
@@ -397,6 +398,28 @@ void ServerQueryTest::newChallengeIsFollowedOnce()
     query.start(Asked::Facts);
     QVERIFY(finished.wait(5000));
     QCOMPARE(server.requests().mid(4), QList<QByteArray>{encodeInfoRequest(0x22222222)});
+}
+
+// The local port of the last query, taken by another program meanwhile: the
+// next query leaves from another port, and is answered.
+void ServerQueryTest::takenPortIsNoFailure()
+{
+    LoopbackGameServer server;
+    QVERIFY(server.start());
+    server.setHandler(LoopbackGameServer::answeringWithChallenge({}, testsupport::demoPlayers()));
+    ServerQuery query(QHostAddress::LocalHost, server.port());
+    QSignalSpy finished(&query, &ServerQuery::finished);
+    query.start(Asked::Facts);
+    QVERIFY(finished.wait(5000));
+    const quint16 used = server.senderPorts().last();
+
+    QUdpSocket squatter;
+    QVERIFY(squatter.bind(QHostAddress::AnyIPv4, used, QAbstractSocket::DontShareAddress));
+    query.start(Asked::Facts);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(outcomeOf(finished.last().at(0).value<QueryOutcome>()),
+             QStringLiteral("3 on ile_centrale"));
+    QVERIFY(server.senderPorts().last() != used);
 }
 
 QTEST_GUILESS_MAIN(ServerQueryTest)
