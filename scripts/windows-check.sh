@@ -48,7 +48,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 # Every folder of C++ sources is scanned, the fuzz targets too, whether or not
 # this build compiles them; a folder gone from the list fails the check
 # rather than passing unscanned.
-scanned_folders=(launcher web cache serverquery proxyquery platform resources fuzz tests bench cmake)
+scanned_folders=(launcher web cache serverquery proxyquery statuspublisher platform resources fuzz tests bench cmake)
 for folder in "${scanned_folders[@]}"; do
     [[ -d $root/$folder ]] || die "no folder $folder to scan for Q_OS_*"
 done

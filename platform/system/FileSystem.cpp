@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 #endif
 
@@ -252,7 +253,7 @@ std::optional<QByteArray> ReadWholeFile(const NativePath &path, qint64 maxBytes)
 
 #ifdef _WIN32
 
-void ReplaceFileAtomically(const NativePath &path, const QByteArray &content)
+void ReplaceFileAtomically(const NativePath &path, const QByteArray &content, FileReaders)
 {
     // QSaveFile writes to a new file beside the target and renames it over the
     // target on commit; the new file is discarded when it goes out of scope
@@ -286,7 +287,7 @@ void ReplaceFileAtomically(const NativePath &path, const QByteArray &content)
 
 #else
 
-void ReplaceFileAtomically(const NativePath &path, const QByteArray &content)
+void ReplaceFileAtomically(const NativePath &path, const QByteArray &content, FileReaders readers)
 {
     // rename() replaces a link at path rather than writing through it; taking
     // it away first also clears a pipe or a device out of the way.
@@ -300,6 +301,9 @@ void ReplaceFileAtomically(const NativePath &path, const QByteArray &content)
                           QStringLiteral("the file is not writable (%1)").arg(ErrnoReason(number)));
     }
     NewFileBeside file(path);
+    // mkostemp makes the file 0600; the umask has no say over fchmod.
+    if (readers == FileReaders::Everyone && fchmod(file.fd(), 0644) != 0)
+        throw Failure("Cannot write", path, ErrnoReason(errno));
     WriteAll(file.fd(), content, path);
     // The content must be on the disk before the rename makes it the file:
     // otherwise a power cut can leave the new name on an empty file.

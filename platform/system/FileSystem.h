@@ -51,7 +51,11 @@ std::optional<QByteArray> ReadWholeFile(const NativePath &path, qint64 maxBytes)
 // symbolic link at path (on Windows any reparse point), or any entry that is
 // neither an ordinary file nor a folder, is removed first (the link, not what it points at), so the
 // new file takes its place. Throws FileSystemError.
-void ReplaceFileAtomically(const NativePath &path, const QByteArray &content);
+// With readers == FileReaders::Everyone the new file is readable by all
+// (0644) on Linux, for a file that another service (a web server) reads.
+enum class FileReaders { Owner, Everyone };
+void ReplaceFileAtomically(const NativePath &path, const QByteArray &content,
+                           FileReaders readers = FileReaders::Owner);
 
 // Removes the entry at path unless it is a folder (a link goes, not what it
 // points at); nothing there is no failure. Throws FileSystemError.
