@@ -10,12 +10,26 @@ namespace statuspublisher
 namespace
 {
 
+// The text's UTF-8 cut to at most MostTextBytes, at a character's start.
+QByteArray boundedUtf8(const QString &text)
+{
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= MostTextBytes)
+        return utf8;
+    qsizetype end = MostTextBytes;
+    // Continuation bytes (10xxxxxx) belong to the character before them.
+    while (end > 0 && (static_cast<unsigned char>(utf8.at(end)) & 0xC0) == 0x80)
+        --end;
+    utf8.truncate(end);
+    return utf8;
+}
+
 // A JSON string of the text, its characters as UTF-8 and only what JSON
 // requires escaped.
 QByteArray jsonString(const QString &text)
 {
     QByteArray out = "\"";
-    for (const char c : text.toUtf8()) {
+    for (const char c : boundedUtf8(text)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -77,11 +91,11 @@ QByteArray statusDocument(const serverquery::QueryOutcome &outcome, const QDateT
     out += "  \"name\": " + jsonString(info.name) + ",\n";
     out += "  \"map\": " + jsonString(info.map) + ",\n";
     out += "  \"players\": " + number(info.players) + ",\n";
-    out += "  \"max_players\": " + number(info.maxPlayers);
-    if (!status->players)
-        return out + "\n}\n";
-    out += ",\n  \"player_list\": [";
-    const std::vector<serverquery::Player> &players = *status->players;
+    out += "  \"max_players\": " + number(info.maxPlayers) + ",\n";
+    out += "  \"player_list\": [";
+    static const std::vector<serverquery::Player> NoPlayers;
+    const std::vector<serverquery::Player> &players =
+        status->players ? *status->players : NoPlayers;
     for (std::size_t i = 0; i < players.size(); ++i) {
         const serverquery::Player &player = players[i];
         out += i == 0 ? "\n" : ",\n";

@@ -19,7 +19,8 @@
 //     }
 //
 // A server that did not answer is "online": false with no further keys; one
-// that gave its facts but not its players in time has no "player_list".
+// that gave its facts but not its players in time has an empty
+// "player_list" (launchers require the key).
 
 #include "ServerQueryExchange.h"
 
@@ -38,6 +39,9 @@ inline constexpr int DocumentFormat = 1;
 // else changed, so that launchers, which take one older than two minutes
 // for a publisher gone, never see it stale.
 inline constexpr std::chrono::seconds Heartbeat{60};
+// Launchers refuse a document with a longer string: names and maps are cut
+// to this many bytes of UTF-8, at a character's start.
+inline constexpr qsizetype MostTextBytes = 256;
 
 // The document for a round's outcome, "updated" being the round's time
 // (UTC, to the second).

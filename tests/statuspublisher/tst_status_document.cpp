@@ -92,7 +92,8 @@ private slots:
                           "  \"name\": \"TOLVERN Sandbox\",\n"
                           "  \"map\": \"ile_centrale\",\n"
                           "  \"players\": 5,\n"
-                          "  \"max_players\": 32\n"
+                          "  \"max_players\": 32,\n"
+                          "  \"player_list\": []\n"
                           "}\n");
         QTest::newRow("silent server") << QueryOutcome(QueryError::Timeout)
                                        << QByteArray("{\n"
@@ -148,6 +149,41 @@ private slots:
                      .value(QStringLiteral("name"))
                      .toString(),
                  name);
+    }
+
+    // Names past the launchers' bound are cut to it at a character's start,
+    // never inside one.
+    void longNamesCut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        const QString ascii(300, QLatin1Char('a'));
+        QTest::newRow("at the bound") << ascii.left(256) << ascii.left(256);
+        QTest::newRow("past it") << ascii << ascii.left(256);
+        // 255 one-byte characters, then two-byte ones: the 256th byte is
+        // the first half of a character.
+        const QString mixed = ascii.left(255) + QString(10, QChar(0xE9));
+        QTest::newRow("inside a character") << mixed << ascii.left(255);
+        const QString wolves = QStringLiteral("🐺").repeated(100);
+        QTest::newRow("four-byte characters") << wolves << QStringLiteral("🐺").repeated(64);
+    }
+
+    void longNamesCut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        ServerStatus server = status(1, std::vector<Player>{{name, 0, 1.0f}});
+        server.info.name = name;
+        const QJsonObject object =
+            QJsonDocument::fromJson(statusDocument(server, RoundTime)).object();
+        QCOMPARE(object.value(QStringLiteral("name")).toString(), expected);
+        QCOMPARE(object.value(QStringLiteral("player_list"))
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value(QStringLiteral("name"))
+                     .toString(),
+                 expected);
     }
 
     // A broken server's times (negative, not a number, endless) are no
