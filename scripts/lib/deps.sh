@@ -53,6 +53,8 @@ LAUNCHER_DEBIAN_PACKAGES=(
     librsvg2-bin
     # The check that the cache write reaches the disk before its rename.
     strace
+    # The status view's test with the wall clock set back during a load.
+    libfaketime
     # systemd-analyze checks the status publisher's unit (statuspublisher/).
     systemd
     # The startup benchmark's yardstick with added latency (bench/).

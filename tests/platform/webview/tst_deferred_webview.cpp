@@ -107,6 +107,7 @@ private slots:
     void failedPageLeavesThePlaceEmpty();
     void whatTheSiteSentShowsHoweverItsLoadEnds_data();
     void whatTheSiteSentShowsHoweverItsLoadEnds();
+    void aClockSteppedBackDuringTheLoadLeavesThePage();
     void aKilledRendererIsRestartedOnceThenToldInFrench();
     void whenEveryEngineHelperIsGoneTheNoticeSaysWhatHelps();
     // Last: after every start, failure and restart of the engine above.
@@ -144,6 +145,26 @@ void DeferredWebViewTest::initTestCase()
     site_.server().Get("/slow.png", [](const httplib::Request &, httplib::Response &res) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         res.status = 404;
+    });
+    // The page during whose load the wall clock goes back an hour, as NTP
+    // may set it right after a machine starts. Only under libfaketime, whose
+    // control file the test names (see the test's CMakeLists.txt).
+    site_.server().Get("/clock.html", [](const httplib::Request &, httplib::Response &res) {
+        const QByteArray clockFile = qgetenv("LAUNCHER_TEST_CLOCK_FILE");
+        if (!clockFile.isEmpty()) {
+            QFile file(QString::fromLocal8Bit(clockFile));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write("-3600\n");
+            file.close();
+            // Past the time libfaketime keeps the file's offset.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+        // Its own script ends the load early, so the view must tell by
+        // itself whether the document came.
+        res.set_content("<html><head><title>Horloge</title></head>"
+                        "<body style='background:#303030'>En ligne<img src='/slow.png'>"
+                        "<script>window.stop();</script></body></html>",
+                        "text/html");
     });
     QVERIFY(site_.start());
 }
@@ -326,6 +347,31 @@ void DeferredWebViewTest::whatTheSiteSentShowsHoweverItsLoadEnds()
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, PageTimeoutMs);
     QVERIFY(embeddedWindow(*status.view));
     QVERIFY(embeddedWindow(*status.view)->isVisible());
+}
+
+// Whether the site's document came, when its load did not end as a success,
+// is read from the page's history, not from the wall clock: a clock set back
+// an hour while the page loads leaves the site's page shown.
+void DeferredWebViewTest::aClockSteppedBackDuringTheLoadLeavesThePage()
+{
+    const QByteArray clockFile = qgetenv("LAUNCHER_TEST_CLOCK_FILE");
+    if (clockFile.isEmpty())
+        QSKIP("runs under libfaketime only (platform.deferred_webview_clock_step)");
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    StatusWindow status;
+    const QUrl url(site_.url(QStringLiteral("/clock.html")));
+    status.view->setUrl(url);
+    QSignalSpy shown(status.view, &platform::DeferredWebView::pageShown);
+    status.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&status.window));
+
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, PageTimeoutMs);
+    // The clock did go back.
+    QVERIFY(QDateTime::currentDateTimeUtc() < before);
+    QVERIFY(embeddedWindow(*status.view));
+    QVERIFY(embeddedWindow(*status.view)->isVisible());
+    QCOMPARE(status.view->view()->property("title").toString(), QStringLiteral("Horloge"));
+    QCOMPARE(status.view->view()->property("url").toUrl(), url);
 }
 
 void DeferredWebViewTest::aKilledRendererIsRestartedOnceThenToldInFrench()
