@@ -35,6 +35,8 @@ set(LAUNCHER_GAME_QUERY_PORT "" CACHE STRING
   "UDP port of the game server's query protocol; empty: the port of LAUNCHER_GAME_SERVER")
 option(LAUNCHER_SERVER_QUERY
   "Show the game server's live state on the home page, asked over UDP" ON)
+set(LAUNCHER_SERVER_STATUS_URL "" CACHE STRING
+  "HTTPS address of the game server's state as the community's site publishes it (JSON); empty: the launcher asks the game server over UDP")
 set(LAUNCHER_HOSTING_PROVIDER_URL "https://gsp.example" CACHE STRING
   "Home page of the server-hosting provider, shown on the status page")
 set(LAUNCHER_PROBE_URL "http://example.com/" CACHE STRING
@@ -63,6 +65,9 @@ if(NOT LAUNCHER_GAME_QUERY_PORT STREQUAL "")
   launcher_check_value(LAUNCHER_GAME_QUERY_PORT "^[0-9]+$")
 endif()
 launcher_check_value(LAUNCHER_HOSTING_PROVIDER_URL "^https?://[A-Za-z0-9._~:/?#@!$&'()*+,;=%-]+$")
+if(NOT LAUNCHER_SERVER_STATUS_URL STREQUAL "")
+  launcher_check_value(LAUNCHER_SERVER_STATUS_URL "^https://[A-Za-z0-9._~:/?#@!$&'()*+,;=%-]+$")
+endif()
 launcher_check_value(LAUNCHER_PROBE_URL "^http://[A-Za-z0-9._~:/?#@!$&'()*+,;=%-]+$")
 if(LAUNCHER_CA_FILE AND NOT EXISTS "${LAUNCHER_CA_FILE}")
   message(FATAL_ERROR "LAUNCHER_CA_FILE = \"${LAUNCHER_CA_FILE}\" does not exist")

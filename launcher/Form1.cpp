@@ -72,6 +72,11 @@ void Form1::watchGameServer(const QString &address, quint16 port)
 {
     new ServerLine(*this, *ui->Frame1, *ui->WebBrowser1, QHostAddress(address), port);
 }
+
+void Form1::watchPublishedStatus(const QString &statusUrl)
+{
+    new ServerLine(*this, *ui->Frame1, *ui->WebBrowser1, statusUrl, QString::fromUtf8(app::CaFile));
+}
 #endif
 
 void Form1::Label1_Click()

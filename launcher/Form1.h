@@ -38,6 +38,9 @@ public:
     // Shows the live state of the game server that answers server queries
     // at address (IPv4 or IPv6) and port, from the window's first frame on.
     void watchGameServer(const QString &address, quint16 port);
+    // The same, read from the document the community's site publishes at
+    // statusUrl (HTTPS) instead of asking the game server.
+    void watchPublishedStatus(const QString &statusUrl);
 #endif
 
 private slots:

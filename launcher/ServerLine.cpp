@@ -3,6 +3,7 @@
 #include "DeferredWebView.h"
 #include "ElidedLabel.h"
 #include "FontPointSize.h"
+#include "PublishedStatusSource.h"
 #include "ServerStatusText.h"
 #include "StatusNotice.h"
 
@@ -24,16 +25,32 @@ constexpr double LinePoints = 9;
 
 ServerLine::ServerLine(QWidget &window, QWidget &homePage, platform::DeferredWebView &statusView,
                        const QHostAddress &address, quint16 port, PollInterval interval)
+    : ServerLine(window, homePage, statusView, std::move(interval))
+{
+    m_query = std::make_unique<serverquery::ServerQuery>(address, port);
+    connect(m_query.get(), &serverquery::ServerQuery::finished, this, &ServerLine::show);
+}
+
+ServerLine::ServerLine(QWidget &window, QWidget &homePage, platform::DeferredWebView &statusView,
+                       const QString &statusUrl, const QString &caFile, PollInterval interval)
+    : ServerLine(window, homePage, statusView, std::move(interval))
+{
+    m_published = std::make_unique<PublishedStatusSource>(statusUrl, caFile);
+    connect(m_published.get(), &PublishedStatusSource::finished, this, &ServerLine::show);
+}
+
+ServerLine::~ServerLine() = default;
+
+ServerLine::ServerLine(QWidget &window, QWidget &homePage, platform::DeferredWebView &statusView,
+                       PollInterval interval)
     : QObject(&homePage), m_label(new platform::ElidedLabel(&homePage)), m_statusView(statusView),
-      m_query(address, port), m_interval(std::move(interval)),
-      m_schedule(window, m_interval.current(), [this] { ask(); })
+      m_interval(std::move(interval)), m_schedule(window, m_interval.current(), [this] { ask(); })
 {
     m_label->setObjectName(QStringLiteral("ServerLine"));
     m_label->setGeometry(LinePlace);
     m_label->setAlignment(Qt::AlignCenter);
     // The page's colours: its background shows through, its text colour.
     platform::setFontPointSize(*m_label, LinePoints);
-    connect(&m_query, &serverquery::ServerQuery::finished, this, &ServerLine::show);
     // Back to the period when the Status tab opens, and on "Réessayer".
     statusView.installEventFilter(this);
     connect(&statusView, &platform::DeferredWebView::noticeShown, this, &ServerLine::watchNotice);
@@ -62,18 +79,23 @@ void ServerLine::askedAgain()
 
 void ServerLine::ask()
 {
+    if (m_published) {
+        m_published->start();
+        return;
+    }
     // The player list costs the server a request of its own: asked for only
     // while the player can read it.
-    m_query.start(m_statusView.unreachableDetailsShown() ? serverquery::Asked::FactsAndPlayers
-                                                         : serverquery::Asked::Facts);
+    m_query->start(m_statusView.unreachableDetailsShown() ? serverquery::Asked::FactsAndPlayers
+                                                          : serverquery::Asked::Facts);
 }
 
 void ServerLine::show(const serverquery::QueryOutcome &outcome)
 {
     // What the server sent and the protocol refused is worth a line; silence
-    // and an unreachable network are the ordinary "unavailable".
+    // and an unreachable network are the ordinary "unavailable". The
+    // published document's reader says what it refused itself, once.
     if (const auto *error = std::get_if<serverquery::QueryError>(&outcome);
-        error && *error != serverquery::QueryError::Timeout &&
+        m_query && error && *error != serverquery::QueryError::Timeout &&
         *error != serverquery::QueryError::Network)
         qWarning().noquote() << "Server query:" << serverquery::errorName(*error);
     m_label->setFullText(serverquery::statusLine(outcome));

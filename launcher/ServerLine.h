@@ -5,13 +5,20 @@
 // frame and then about every 30 s while the window is shown, less often
 // while the server does not answer (PollInterval). The same facts go to the
 // status view's page for an unreachable status page; the player list is
-// asked for only while that page shows it to the player.
+// asked for only while that page shows it to the player. Built with the
+// address of the document the community's site publishes instead, the line
+// reads the same facts from there at the same rhythm and sends the game
+// server nothing.
 
 #include "PollInterval.h"
 #include "ServerQuery.h"
 #include "WhileShownSchedule.h"
 
 #include <QObject>
+
+#include <memory>
+
+class PublishedStatusSource;
 
 class QWidget;
 
@@ -26,6 +33,12 @@ class ServerLine : public QObject
 public:
     ServerLine(QWidget &window, QWidget &homePage, platform::DeferredWebView &statusView,
                const QHostAddress &address, quint16 port, PollInterval interval = PollInterval());
+    // statusUrl: the published document's address; caFile, when not empty,
+    // the PEM file of the only certificate authorities trusted.
+    ServerLine(QWidget &window, QWidget &homePage, platform::DeferredWebView &statusView,
+               const QString &statusUrl, const QString &caFile,
+               PollInterval interval = PollInterval());
+    ~ServerLine() override;
 
     platform::ElidedLabel &label() const { return *m_label; }
     // The wait from the last query to the next.
@@ -35,6 +48,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ServerLine(QWidget &window, QWidget &homePage, platform::DeferredWebView &statusView,
+               PollInterval interval);
     void ask();
     void show(const serverquery::QueryOutcome &outcome);
     void watchNotice();
@@ -42,7 +57,9 @@ private:
 
     platform::ElidedLabel *m_label; // a child of the home page
     platform::DeferredWebView &m_statusView;
-    serverquery::ServerQuery m_query;
+    // One of the two: the game server asked, or the published document read.
+    std::unique_ptr<serverquery::ServerQuery> m_query;
+    std::unique_ptr<PublishedStatusSource> m_published;
     PollInterval m_interval;
     WhileShownSchedule m_schedule;
 };

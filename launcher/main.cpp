@@ -32,7 +32,11 @@ int main(int argc, char *argv[])
             StartupNetwork network(StartupAddresses::compiledIn(), deadline);
             Form1 form;
 #ifdef LAUNCHER_SERVER_QUERY
-            form.watchGameServer(QString::fromLatin1(app::GameServerAddress), app::GameQueryPort);
+            if (app::ServerStatusURL[0] != '\0')
+                form.watchPublishedStatus(QString::fromUtf8(app::ServerStatusURL));
+            else
+                form.watchGameServer(QString::fromLatin1(app::GameServerAddress),
+                                     app::GameQueryPort);
 #endif
             form.loadAndShow(network);
             status = application.exec();

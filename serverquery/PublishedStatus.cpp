@@ -102,6 +102,17 @@ std::optional<std::vector<Player>> playersOf(const QJsonValue &value)
 
 } // namespace
 
+QDateTime httpDate(const QString &header)
+{
+    // HTTP writes its dates in GMT, which Qt's RFC 2822 reading takes only as
+    // an offset.
+    const QString gmt = QStringLiteral(" GMT");
+    if (!header.endsWith(gmt))
+        return {};
+    return QDateTime::fromString(header.chopped(gmt.size()) + QStringLiteral(" +0000"),
+                                 Qt::RFC2822Date);
+}
+
 PublishedReading readPublishedStatus(QByteArrayView document, const QDateTime &now)
 {
     if (document.size() > MaxPublishedBytes)

@@ -50,6 +50,10 @@ struct PublishedReading {
     QString why;
 };
 
+// The time an HTTP Date header names ("Sun, 13 Dec 2026 22:40:00 GMT");
+// invalid when it names none.
+QDateTime httpDate(const QString &header);
+
 // now: the time the document was served at (the response's Date header), or
 // the local clock's when the response had no date.
 PublishedReading readPublishedStatus(QByteArrayView document, const QDateTime &now);

@@ -81,6 +81,7 @@ FetchResult URLSource(const QString &url, const QString &caFile, const FetchLimi
         return result;
     }
     const long status = request->status();
+    result.date = QString::fromStdString(request->date());
     // Only a question that named a version can be told it is unchanged.
     if (request->completed() && status == 304 && !ifChangedSince.empty()) {
         result.notModified = true;

@@ -38,6 +38,9 @@ struct FetchResult {
     // What identifies the version received, when it succeeded, for asking
     // again only if changed.
     platform::HttpValidators validators;
+    // The response's Date header as sent (a 304's too); empty when it had
+    // none or no response came.
+    QString date;
 };
 
 // An HTTPS or HTTP GET of url with the agent "vb wininet", without any

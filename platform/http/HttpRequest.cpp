@@ -309,12 +309,15 @@ std::size_t HttpRequest::onHeader(char *data, std::size_t size, std::size_t coun
         request->locationSeen_ = false;
         request->bodyCodings_.clear();
         request->validators_ = {};
+        request->date_.clear();
     } else if (startsWithNoCase(line, "location:"))
         request->locationSeen_ = true;
     else if (auto tag = validatorOfHeaderLine(line, "etag"))
         request->validators_.entityTag = std::move(*tag);
     else if (auto date = validatorOfHeaderLine(line, "last-modified"))
         request->validators_.lastModified = std::move(*date);
+    else if (auto sentOn = validatorOfHeaderLine(line, "date"))
+        request->date_ = std::move(*sentOn);
     else if (length <= 2 && (data[0] == '\r' || data[0] == '\n')) {
         // End of one response's headers. An informational response (1xx) or
         // a redirect that libcurl is about to follow is not the final one.

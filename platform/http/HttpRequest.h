@@ -94,6 +94,8 @@ public:
     // The final response's ETag and Last-Modified, as far as they can be
     // sent back (HttpValidators.h).
     const HttpValidators &validators() const { return validators_; }
+    // The final response's Date header as sent; empty when it had none.
+    const std::string &date() const { return date_; }
 
 private:
     explicit HttpRequest(std::shared_ptr<SessionShared> session);
@@ -120,6 +122,7 @@ private:
     std::size_t pendingOffset_ = 0;
     std::string bodyCodings_;
     HttpValidators validators_;
+    std::string date_;
     bool locationSeen_ = false;
     bool headersDone_ = false;
     bool finished_ = false;

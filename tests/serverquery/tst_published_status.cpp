@@ -45,6 +45,8 @@ private slots:
     void readAsTheLineShowsIt_data();
     void readAsTheLineShowsIt();
     void playerListAsTheDirectPathShowsIt();
+    void dateHeaderRead_data();
+    void dateHeaderRead();
 };
 
 void PublishedStatusTest::readAsTheLineShowsIt_data()
@@ -159,6 +161,34 @@ void PublishedStatusTest::playerListAsTheDirectPathShowsIt()
     QCOMPARE(rows[1].name, QStringLiteral("(en connexion)"));
     const QString html = statusHtml(reading.outcome);
     QVERIFY(html.contains(QStringLiteral("<td>&lt;b&gt;Ravn&lt;/b&gt; evil</td><td>-3</td>")));
+}
+
+// The response's Date as servers write it; anything else is no date, and
+// the local clock stands in.
+void PublishedStatusTest::dateHeaderRead_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("time"); // ISO, UTC; empty: no date
+    QTest::newRow("GMT") << "Sun, 13 Dec 2026 22:40:00 GMT"
+                         << "2026-12-13T22:40:00Z";
+    QTest::newRow("single-digit day") << "Wed, 6 Jan 2027 08:09:10 GMT"
+                                      << "2027-01-06T08:09:10Z";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("without zone") << "Sun, 13 Dec 2026 22:40:00"
+                                  << "";
+    QTest::newRow("not a date") << "yesterday GMT"
+                                << "";
+}
+
+void PublishedStatusTest::dateHeaderRead()
+{
+    QFETCH(QString, header);
+    QFETCH(QString, time);
+    const QDateTime read = httpDate(header);
+    QCOMPARE(read.isValid(), !time.isEmpty());
+    if (read.isValid())
+        QCOMPARE(read.toUTC().toString(Qt::ISODate), time);
 }
 
 QTEST_GUILESS_MAIN(PublishedStatusTest)
