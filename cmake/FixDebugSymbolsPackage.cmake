@@ -11,9 +11,11 @@ cmake_minimum_required(VERSION 3.21)
 find_program(DPKG_DEB dpkg-deb REQUIRED)
 
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  if(NOT package MATCHES "/${CPACK_PACKAGE_NAME}-dbgsym_[^/]+\\.ddeb$")
+  if(NOT package MATCHES "/([^/_]+)-dbgsym_[^/]+\\.ddeb$")
     continue()
   endif()
+  # The package whose symbols these are.
+  set(main_package "${CMAKE_MATCH_1}")
   set(tree "${package}.tree")
   file(REMOVE_RECURSE "${tree}")
   execute_process(COMMAND "${DPKG_DEB}" --raw-extract "${package}" "${tree}"
@@ -30,7 +32,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   file(GLOB_RECURSE symbols "${tree}/usr/lib/debug/*")
   file(CHMOD ${symbols} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   file(MAKE_DIRECTORY "${tree}/usr/share/doc")
-  file(CREATE_LINK "${CPACK_PACKAGE_NAME}" "${tree}/usr/share/doc/${CPACK_PACKAGE_NAME}-dbgsym"
+  file(CREATE_LINK "${main_package}" "${tree}/usr/share/doc/${main_package}-dbgsym"
     SYMBOLIC)
 
   execute_process(COMMAND "${DPKG_DEB}" --root-owner-group --build "${tree}" "${package}"

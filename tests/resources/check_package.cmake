@@ -19,6 +19,15 @@
 #   LINTIAN DPKG_DEB GZIP  tools
 #   and the variables of check_desktop_entry.cmake and check_metainfo.cmake,
 #   whose checks run on the packaged files.
+# The same cpack run makes the server status publisher's package, when the
+# build has it (SERVER_PACKAGE set), checked the same way apart: lintian,
+# its files against `cmake --install --component server`, its fields (no Qt
+# WebEngine, Widgets or GUI, nor the launcher among its dependencies), the
+# program stripped, the unit and the manual page there.
+#   SERVER_PACKAGE   expected name of the server package, or empty
+#   SERVER_SUMMARY   its expected summary
+#   SERVER_REQUIRED  files its layout must hold, "|"-separated
+#   SERVER_EXECUTABLE  its program, relative to the prefix
 
 cmake_minimum_required(VERSION 3.21)
 
@@ -39,8 +48,8 @@ function(run)
   set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
-# What `cmake --install` lays out.
-run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${OUT_DIR}/install")
+# What `cmake --install` lays out for the launcher.
+run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${OUT_DIR}/install" --component launcher)
 file(GLOB_RECURSE installed RELATIVE "${OUT_DIR}/install" "${OUT_DIR}/install/*")
 list(SORT installed)
 
@@ -62,9 +71,33 @@ if(NOT deb_count EQUAL 1 OR NOT ddeb_count EQUAL 1)
     "${debs} ${ddebs}")
 endif()
 
-# Nothing for lintian to report above "info", in either package; an
-# override would need a written reason, and there is none.
+set(server_debs "")
+set(server_ddebs "")
+if(SERVER_PACKAGE)
+  file(GLOB server_debs "${OUT_DIR}/package/${SERVER_PACKAGE}_*.deb")
+  file(GLOB server_ddebs "${OUT_DIR}/package/${SERVER_PACKAGE}-dbgsym_*.ddeb")
+  list(LENGTH server_debs deb_count)
+  list(LENGTH server_ddebs ddeb_count)
+  if(NOT deb_count EQUAL 1 OR NOT ddeb_count EQUAL 1)
+    message(FATAL_ERROR "expected one ${SERVER_PACKAGE}_*.deb and one "
+      "${SERVER_PACKAGE}-dbgsym_*.ddeb, found: ${server_debs} ${server_ddebs}")
+  endif()
+endif()
+# Exactly those packages, nothing else.
+file(GLOB all_packages "${OUT_DIR}/package/*.deb" "${OUT_DIR}/package/*.ddeb")
+list(LENGTH all_packages package_count)
+set(expected_count 2)
+if(SERVER_PACKAGE)
+  set(expected_count 4)
+endif()
+if(NOT package_count EQUAL expected_count)
+  message(FATAL_ERROR "cpack made ${all_packages}")
+endif()
+
+# Nothing for lintian to report above "info", in any package; an override
+# would need a written reason, and there is none.
 execute_process(COMMAND "${LINTIAN}" --fail-on error,warning --display-info ${debs} ${ddebs}
+    ${server_debs} ${server_ddebs}
   RESULT_VARIABLE result OUTPUT_VARIABLE lintian_output ERROR_VARIABLE lintian_errors)
 if(NOT result EQUAL 0 OR lintian_output MATCHES "(^|\n)[EW]: ")
   message(FATAL_ERROR "lintian (exit ${result}):\n${lintian_output}${lintian_errors}")
@@ -210,4 +243,97 @@ include("${CMAKE_CURRENT_LIST_DIR}/check_desktop_entry.cmake")
 file(GLOB METAINFO_FILE "${root}/usr/share/metainfo/*.metainfo.xml")
 include("${CMAKE_CURRENT_LIST_DIR}/check_metainfo.cmake")
 
-message(STATUS "${debs}:\n${installed}\nDepends: ${value_Depends}\n${lintian_output}")
+message(STATUS "${debs}:\n${installed}\nDepends: ${value_Depends}")
+
+if(NOT SERVER_PACKAGE)
+  message(STATUS "${lintian_output}")
+  return()
+endif()
+
+# The server package: its files are what `cmake --install` lays out for its
+# component.
+run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${OUT_DIR}/install-server"
+  --component server)
+file(GLOB_RECURSE server_installed RELATIVE "${OUT_DIR}/install-server"
+  "${OUT_DIR}/install-server/*")
+list(SORT server_installed)
+string(REPLACE "|" ";" server_required "${SERVER_REQUIRED}")
+if(NOT server_installed STREQUAL server_required)
+  message(FATAL_ERROR "cmake --install --component server lays out:\n${server_installed}\n"
+    "not:\n${server_required}")
+endif()
+run("${DPKG_DEB}" --contents "${server_debs}")
+string(REPLACE "\n" ";" lines "${run_output}")
+set(packaged "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^-[^ ]+ +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +\\./usr/(.+)$")
+    list(APPEND packaged "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT packaged)
+if(NOT packaged STREQUAL server_installed)
+  message(FATAL_ERROR "the server package's files differ from the installed ones\n"
+    "package: ${packaged}\ninstall: ${server_installed}")
+endif()
+
+foreach(field Package Version Section Depends Description)
+  run("${DPKG_DEB}" --field "${server_debs}" ${field})
+  string(STRIP "${run_output}" server_${field})
+endforeach()
+if(NOT server_Package STREQUAL SERVER_PACKAGE OR NOT server_Version STREQUAL "1.0.3"
+   OR NOT server_Section STREQUAL "net")
+  message(FATAL_ERROR "Package/Version/Section are "
+    "${server_Package}/${server_Version}/${server_Section}")
+endif()
+foreach(dependency libqt6core6 libqt6network6)
+  if(NOT server_Depends MATCHES "(^|, )${dependency}( |,|$)")
+    message(FATAL_ERROR "the server package's Depends lacks ${dependency}: ${server_Depends}")
+  endif()
+endforeach()
+foreach(dependency libqt6webengine libqt6widgets libqt6gui ${PACKAGE} fonts-liberation)
+  if(server_Depends MATCHES "${dependency}")
+    message(FATAL_ERROR "the server package depends on ${dependency}: ${server_Depends}")
+  endif()
+endforeach()
+string(REGEX MATCH "^[^\n]*" synopsis "${server_Description}")
+if(NOT synopsis STREQUAL SERVER_SUMMARY)
+  message(FATAL_ERROR "the server package's summary is \"${synopsis}\", not \"${SERVER_SUMMARY}\"")
+endif()
+
+set(server_root "${OUT_DIR}/server-root")
+run("${DPKG_DEB}" --extract "${server_debs}" "${server_root}")
+run("${DPKG_DEB}" --extract "${server_ddebs}" "${OUT_DIR}/server-dbgsym")
+file(STRINGS "${server_root}/usr/${SERVER_EXECUTABLE}" debug_sections REGEX "^\\.debug_info$")
+if(debug_sections)
+  message(FATAL_ERROR "usr/${SERVER_EXECUTABLE} is not stripped")
+endif()
+file(GLOB_RECURSE debug_files "${OUT_DIR}/server-dbgsym/usr/lib/debug/.build-id/*.debug")
+if(NOT debug_files)
+  message(FATAL_ERROR "the server -dbgsym package holds no debugging information")
+endif()
+# The unit runs the packaged program.
+file(READ "${server_root}/usr/lib/systemd/system/${SERVER_PACKAGE}.service" unit)
+string(FIND "${unit}" "\nExecStart=/usr/${SERVER_EXECUTABLE} --server " at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the unit does not run /usr/${SERVER_EXECUTABLE}:\n${unit}")
+endif()
+run("${GZIP}" -dc "${server_root}/usr/share/doc/${SERVER_PACKAGE}/changelog.gz")
+string(REGEX MATCH "^[^\n]*" changelog_head "${run_output}")
+if(NOT changelog_head STREQUAL "${SERVER_PACKAGE} (1.0.3) unstable; urgency=medium")
+  message(FATAL_ERROR "the server changelog starts with \"${changelog_head}\"")
+endif()
+file(READ "${server_root}/usr/share/doc/${SERVER_PACKAGE}/copyright" copyright)
+string(FIND "${copyright}" "\nUpstream-Name: ${SERVER_PACKAGE}\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the server copyright file does not name ${SERVER_PACKAGE}")
+endif()
+run("${GZIP}" -dc "${server_root}/usr/share/man/man1/${SERVER_PACKAGE}.1.gz")
+foreach(phrase "/etc/default/tolvern\\-server\\-status" "TOLVERN_SERVER" ".SH EXIT STATUS")
+  string(FIND "${run_output}" "${phrase}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the server manual page does not say \"${phrase}\"")
+  endif()
+endforeach()
+
+message(STATUS "${server_debs}:\n${server_installed}\nDepends: ${server_Depends}\n"
+  "${lintian_output}")
