@@ -18,7 +18,8 @@ constexpr int Margin = 8;
 const QString ClickNeededNote::Text =
     QStringLiteral("Ce lien s'ouvre dans votre navigateur : cliquez dessus avec la souris.");
 
-ClickNeededNote::ClickNeededNote(QWidget &view) : QLabel(Text, &view), view_(view)
+ClickNeededNote::ClickNeededNote(QWidget &view)
+    : QLabel(Text, view.parentWidget() ? view.parentWidget() : &view), view_(view)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
@@ -36,6 +37,8 @@ ClickNeededNote::ClickNeededNote(QWidget &view) : QLabel(Text, &view), view_(vie
     connect(&hideLater_, &QTimer::timeout, this, &QWidget::hide);
     // A note placed for the view's old size would be out of place.
     view.installEventFilter(this);
+    // It goes with the view, whose parent may outlive it.
+    connect(&view, &QObject::destroyed, this, &QObject::deleteLater);
 }
 
 void ClickNeededNote::showNote()
@@ -44,7 +47,7 @@ void ClickNeededNote::showNote()
         return;
     setMaximumWidth(std::max(view_.width() - 2 * Margin, 1));
     adjustSize();
-    move(Margin, view_.height() - height() - Margin);
+    move(view_.mapTo(parentWidget(), QPoint(Margin, view_.height() - height() - Margin)));
     show();
     raise();
     hideLater_.start();

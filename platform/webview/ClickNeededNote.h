@@ -11,7 +11,8 @@ namespace platform
 // "press": only a click of the player's own hands an address to the desktop,
 // and the player is told so rather than left with nothing happening. Drawn
 // over the page in the tool tip's colours; it takes neither the focus nor
-// the pointer.
+// the pointer. A sibling of the view where it has a parent: the view tells
+// screen readers of its page alone, the parent of its children.
 class ClickNeededNote : public QLabel
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ class ClickNeededNote : public QLabel
 public:
     static const QString Text;
 
+    // Made once the view is in place.
     explicit ClickNeededNote(QWidget &view);
 
     // Shows the note, or keeps it up a while longer.

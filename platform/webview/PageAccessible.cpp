@@ -5,6 +5,7 @@
 #include "ViewWindow.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 
 namespace platform
 {
@@ -49,6 +50,9 @@ private:
     }
 };
 
+// The view's window holds the view and, at times, a note drawn over it
+// (ClickNeededNote): the view first, then the shown notes. The focus frame
+// has nothing to tell.
 class ViewWindowAccessible : public QAccessibleWidget
 {
 public:
@@ -59,21 +63,43 @@ public:
         return QAccessible::queryAccessibleInterface(&viewWindow()->place());
     }
 
-    int childCount() const override { return viewWindow()->view() ? 1 : 0; }
+    int childCount() const override { return int(shownChildren().size()); }
 
     QAccessibleInterface *child(int index) const override
     {
-        QWidget *view = viewWindow()->view();
-        return index == 0 && view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+        const QList<QWidget *> children = shownChildren();
+        return index >= 0 && index < children.size()
+                   ? QAccessible::queryAccessibleInterface(children.at(index))
+                   : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child && child->object() == viewWindow()->view() ? 0 : -1;
+        if (!child)
+            return -1;
+        const QList<QWidget *> children = shownChildren();
+        for (int i = 0; i < children.size(); ++i)
+            if (children.at(i) == child->object())
+                return i;
+        return -1;
     }
 
 private:
     ViewWindow *viewWindow() const { return static_cast<ViewWindow *>(widget()); }
+
+    QList<QWidget *> shownChildren() const
+    {
+        QList<QWidget *> children;
+        QWidget *view = viewWindow()->view();
+        if (view)
+            children.append(view);
+        const auto notes =
+            viewWindow()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QLabel *note : notes)
+            if (note->isVisible())
+                children.append(note);
+        return children;
+    }
 };
 
 QAccessibleInterface *pageAccessible(const QString &className, QObject *object)

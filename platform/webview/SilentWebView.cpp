@@ -57,8 +57,11 @@ SilentWebView::SilentWebView(QWidget *parent, CertificateOverride trustAnyway)
     m_profile->setHttpAcceptLanguage(QStringLiteral("fr"));
     auto *page = new SilentWebPage(m_profile, *m_clicks, std::move(trustAnyway), this);
     page->setObjectName(QStringLiteral("statusPage"));
-    connect(page, &SilentWebPage::clickNeeded, new ClickNeededNote(*this),
-            &ClickNeededNote::showNote);
+    connect(page, &SilentWebPage::clickNeeded, this, [this] {
+        if (!m_clickNeeded)
+            m_clickNeeded = new ClickNeededNote(*this);
+        m_clickNeeded->showNote();
+    });
     m_unreachable = new UnreachablePage(*page, ReachDeadline);
     connect(new PageArrival(*page), &PageArrival::arrived, this, &SilentWebView::documentShown);
     connect(new RendererRestart(*page, RestartWindow), &RendererRestart::gaveUp, this,

@@ -2,6 +2,7 @@
 
 #include "CertificateOverride.h"
 
+#include <QPointer>
 #include <QWebEngineView>
 
 class QWebEngineProfile;
@@ -9,6 +10,7 @@ class QWebEngineProfile;
 namespace platform
 {
 
+class ClickNeededNote;
 class PlayerClicks;
 class UnreachablePage;
 
@@ -52,6 +54,7 @@ private:
     QWebEngineProfile *m_profile;
     PlayerClicks *m_clicks;
     UnreachablePage *m_unreachable;
+    QPointer<ClickNeededNote> m_clickNeeded;
     QString m_unreachablePath;
 };
 

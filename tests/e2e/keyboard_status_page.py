@@ -62,6 +62,12 @@ LONG_STATUS_PAGE = """<!DOCTYPE html>
 """
 
 
+# What the status view says when a link that opens the browser was not
+# clicked.
+CLICK_NEEDED_NOTE = ("Ce lien s'ouvre dans votre navigateur : cliquez dessus avec la "
+                     "souris.")
+
+
 def long_status_page():
     rows = "".join(f"<tr><td>Joueur {i}</td><td>{i * 7 % 60} min</td></tr>" for i in range(1, 41))
     return LONG_STATUS_PAGE.replace("ROWS", rows).replace("FORUM", FORUM_URL)
@@ -228,6 +234,23 @@ class KeyboardStatusPage(unittest.TestCase):
                     self.assertEqual(documents, ["TOLVERN Sandbox : joueurs"], tree)
                     self.assertLessEqual({"Règlement", "Forum", HOSTING_PROVIDER_URL}, set(links))
                     self.assertIn("focused", links["Règlement"])
+
+                    # "Forum" opens a window. Its link offers screen readers
+                    # no action but the focus, so a screen reader follows it
+                    # with Enter: that hands nothing to the desktop, and the
+                    # note that asks for a click is there to be read.
+                    launcher.keys("Tab")
+                    self.assertTrue(site.wait_until_seen(focus_on("forum")), site.seen())
+                    launcher.keys("Return")
+                    self.assertTrue(launcher.wait_for_stderr(
+                        "dropped a window that no click of the player's is left for: "
+                        + FORUM_URL))
+                    deadline = time.monotonic() + 10
+                    while CLICK_NEEDED_NOTE not in [node["name"] for node in tree]:
+                        self.assertLess(time.monotonic(), deadline, tree)
+                        time.sleep(0.5)
+                        tree = bus.tree("TOLVERN Sandbox Launcher")
+                    self.assertEqual(launcher.received_addresses(1, seconds=2), [])
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <ThrowawayDesktop.h>
 #include <ViewWindow.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -84,7 +85,7 @@ struct FormLike {
     bool clickNeededNoteShown() const
     {
         const auto *note =
-            view->view() ? view->view()->findChild<QLabel *>(QStringLiteral("clickNeededNote"))
+            view->view() ? viewWindow()->findChild<QLabel *>(QStringLiteral("clickNeededNote"))
                          : nullptr;
         return note && note->isVisible() &&
                note->text() == QStringLiteral("Ce lien s'ouvre dans votre navigateur : cliquez "
@@ -324,6 +325,15 @@ void PageKeyboardTest::enterFollowsALinkInTheViewOnly()
     QVERIFY(type(Qt::Key_Return));
     QTRY_VERIFY(form_->clickNeededNoteShown());
     QCOMPARE(desktop_->received(), QStringList());
+    // A screen reader finds the note beside the page.
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form_->viewWindow());
+    QVERIFY(window);
+    QStringList told;
+    for (int i = 0; i < window->childCount(); ++i)
+        told << window->child(i)->text(QAccessible::Name);
+    QVERIFY2(told.contains(QStringLiteral("Ce lien s'ouvre dans votre navigateur : cliquez dessus "
+                                          "avec la souris.")),
+             qPrintable(told.join(QLatin1Char('|'))));
 
     // A link followed in the view.
     QVERIFY(type(Qt::Key_Backtab, Qt::ShiftModifier));
