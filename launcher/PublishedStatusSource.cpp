@@ -1,7 +1,6 @@
 #include "PublishedStatusSource.h"
 
 #include "PublishedStatus.h"
-#include "UrlSource.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -12,6 +11,10 @@ PublishedStatusSource::PublishedStatusSource(QString url, QString caFile,
                                              std::chrono::milliseconds deadline, QObject *parent)
     : QObject(parent), m_url(std::move(url)), m_caFile(std::move(caFile)), m_deadline(deadline)
 {
+    // Often enough that the line does not lag behind the answer, rarely
+    // enough to cost nothing while a read waits for the network.
+    m_check.setInterval(std::chrono::milliseconds(20));
+    connect(&m_check, &QTimer::timeout, this, &PublishedStatusSource::checkFetch);
 }
 
 PublishedStatusSource::~PublishedStatusSource()
@@ -27,27 +30,30 @@ void PublishedStatusSource::start()
     web::FetchLimits limits;
     limits.deadline = std::chrono::steady_clock::now() + m_deadline;
     limits.maxBytes = std::size_t(serverquery::MaxPublishedBytes);
-    auto read = [this, url = m_url, caFile = m_caFile, limits, validators = m_validators] {
-        web::FetchResult result = web::URLSource(url, caFile, limits, validators);
-        // Handed to the object's own thread; dropped with the object if it
-        // is gone by then (its destructor waits for this thread first).
-        QMetaObject::invokeMethod(
-            this, [this, result = std::move(result)] { fetched(result); }, Qt::QueuedConnection);
-    };
     try {
-        m_fetch = std::async(std::launch::async, std::move(read));
+        m_fetch = std::async(std::launch::async,
+                             [url = m_url, caFile = m_caFile, limits, validators = m_validators] {
+                                 return web::URLSource(url, caFile, limits, validators);
+                             });
     } catch (const std::system_error &) {
         // No thread to spare: this poll is left unanswered, the next tries
         // again.
-        QMetaObject::invokeMethod(
-            this, [this] { emit finished(serverquery::QueryError::Network); },
-            Qt::QueuedConnection);
+        QTimer::singleShot(0, this, [this] { emit finished(serverquery::QueryError::Network); });
+        return;
     }
+    m_check.start();
+}
+
+void PublishedStatusSource::checkFetch()
+{
+    if (!m_fetch.valid() || m_fetch.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    m_check.stop();
+    fetched(m_fetch.get());
 }
 
 void PublishedStatusSource::fetched(const web::FetchResult &result)
 {
-    m_fetch = {};
     if (!result.succeeded && !result.notModified) {
         // A network fault is the ordinary "unavailable", as a silent game
         // server is; anything the site answered and the launcher refused is

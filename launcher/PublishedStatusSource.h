@@ -14,18 +14,15 @@
 #include "ServerQueryExchange.h"
 
 #include <HttpValidators.h>
+#include <UrlSource.h>
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <future>
-
-namespace web
-{
-struct FetchResult;
-}
 
 class PublishedStatusSource : public QObject
 {
@@ -48,13 +45,18 @@ signals:
     void finished(const serverquery::QueryOutcome &outcome);
 
 private:
+    void checkFetch();
     void fetched(const web::FetchResult &result);
     void refused(const QString &why);
 
     QString m_url;
     QString m_caFile;
     std::chrono::milliseconds m_deadline;
-    std::future<void> m_fetch; // valid while a read runs
+    std::future<web::FetchResult> m_fetch; // valid while a read runs
+    // While a read runs: looks whether it has ended. The result comes back
+    // through the future alone, which the thread sanitizer sees, rather
+    // than through Qt's event queue, whose locks it cannot see.
+    QTimer m_check;
     // The last document served whole, and what identifies its version.
     QByteArray m_document;
     platform::HttpValidators m_validators;
