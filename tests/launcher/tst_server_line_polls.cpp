@@ -45,7 +45,7 @@ struct Watched {
     Watched(quint16 port, const PollRhythm &rhythm)
     {
         view = form.findChild<platform::DeferredWebView *>(QStringLiteral("WebBrowser1"));
-        view->setEngineModule(QStringLiteral(FAILING_ENGINE_PATH));
+        view->setEngineModule(QStringLiteral(NULL_ENGINE_MODULE));
         view->setUrl(QUrl(QStringLiteral("http://127.0.0.1:9/")));
         line = new ServerLine(form, *frame(form, "Frame1"), *view, QHostAddress::LocalHost, port,
                               PollInterval(shortest, rhythm));

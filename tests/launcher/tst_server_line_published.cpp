@@ -4,7 +4,7 @@
 // server's rhythm (30 times faster here), asks again only if the document
 // changed, keeps its line on a 304, reads a stale document as unavailable,
 // and sends the game server nothing. The status view's engine never starts
-// (FailingEngine), so this runs under the sanitizers too.
+// (tests/support's NullEngine), so this runs under the sanitizers too.
 
 #include "DeferredWebView.h"
 #include "ElidedLabel.h"
@@ -118,7 +118,7 @@ struct Watched {
     explicit Watched(const PublishedSite &site)
     {
         view = form.findChild<platform::DeferredWebView *>(QStringLiteral("WebBrowser1"));
-        view->setEngineModule(QStringLiteral(FAILING_ENGINE_PATH));
+        view->setEngineModule(QStringLiteral(NULL_ENGINE_MODULE));
         view->setUrl(QUrl(QStringLiteral("http://127.0.0.1:9/")));
         line = new ServerLine(form, *frame(form, "Frame1"), *view, site.url(), site.caFile(),
                               PollInterval(shortest, Quick));
