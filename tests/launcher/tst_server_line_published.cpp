@@ -3,7 +3,8 @@
 // certificate authority, the line shows the document's facts at the game
 // server's rhythm (30 times faster here), asks again only if the document
 // changed, keeps its line on a 304, reads a stale document as unavailable,
-// and sends the game server nothing. The status view's engine never starts
+// and sends the game server nothing; and, with the real publisher writing
+// the file, shows what the game server told the publisher. The status view's engine never starts
 // (tests/support's NullEngine), so this runs under the sanitizers too.
 
 #include "DeferredWebView.h"
@@ -16,7 +17,11 @@
 #include "WarningLog.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <mutex>
@@ -68,6 +73,10 @@ public:
             std::lock_guard lock(m_mutex);
             m_requests.push_back({request.get_header_value("If-None-Match"),
                                   request.get_header_value("If-Modified-Since")});
+            if (!m_file.isEmpty()) {
+                serveFile(request, response);
+                return;
+            }
             if (m_dateAhead)
                 response.set_header(
                     "Date",
@@ -96,6 +105,18 @@ public:
         m_dateAhead = dateAhead;
         m_answerNotModified = answerNotModified;
     }
+    // The file as a web server serves one: its version named by its size
+    // and modification time, a 304 when the request names that version.
+    void serveFile(const QString &path)
+    {
+        std::lock_guard lock(m_mutex);
+        m_file = path;
+    }
+    int notModifiedCount() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_notModified;
+    }
     std::vector<Request> requests() const
     {
         std::lock_guard lock(m_mutex);
@@ -104,6 +125,32 @@ public:
     std::size_t requestCount() const { return requests().size(); }
 
 private:
+    // With m_mutex held.
+    void serveFile(const httplib::Request &request, httplib::Response &response)
+    {
+        QFile file(m_file);
+        const QFileInfo info(m_file);
+        if (!file.open(QIODevice::ReadOnly)) {
+            response.status = 404;
+            return;
+        }
+        const QByteArray body = file.readAll();
+        const QDateTime modified = info.lastModified().toUTC();
+        const std::string tag = QStringLiteral("\"%1-%2\"")
+                                    .arg(body.size())
+                                    .arg(modified.toMSecsSinceEpoch())
+                                    .toStdString();
+        response.set_header("Date", httpDate(QDateTime::currentDateTimeUtc()).toStdString());
+        response.set_header("ETag", tag);
+        response.set_header("Last-Modified", httpDate(modified).toStdString());
+        if (request.get_header_value("If-None-Match") == tag) {
+            ++m_notModified;
+            response.status = 304;
+            return;
+        }
+        response.set_content(body.toStdString(), "application/json");
+    }
+
     testsupport::TemporaryCa m_ca;
     testsupport::LocalSite m_site;
     mutable std::mutex m_mutex;
@@ -111,6 +158,8 @@ private:
     std::optional<int> m_dateAhead = 0;
     bool m_answerNotModified = true;
     std::vector<Request> m_requests;
+    QString m_file;
+    int m_notModified = 0;
 };
 
 // A form whose home page's line reads the site's document.
@@ -143,6 +192,7 @@ private slots:
     void staleDocumentReadsUnavailable();
     void refusedDocumentSaidOnce_data();
     void refusedDocumentSaidOnce();
+    void readsWhatThePublisherWrites();
 
 private:
     std::unique_ptr<PublishedSite> m_site;
@@ -236,6 +286,49 @@ void ServerLinePublishedTest::refusedDocumentSaidOnce()
     QTRY_VERIFY_WITH_TIMEOUT(m_site->requestCount() >= 2, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(watched.line->label().fullText(), Unavailable, 5000);
     QCOMPARE(warnings.count(QStringLiteral("Published server status refused")), 1);
+}
+
+// The whole chain: the publisher asks the game server and writes its file,
+// a web server serves the file, and the line shows what the game server
+// said; the file kept byte for byte between rounds gets 304s.
+void ServerLinePublishedTest::readsWhatThePublisherWrites()
+{
+#ifdef STATUS_PUBLISHER_PATH
+    testsupport::LoopbackGameServer gameServer;
+    QVERIFY(gameServer.start());
+    testsupport::InfoFacts facts;
+    facts.players = 3;
+    facts.maxPlayers = 16;
+    gameServer.setHandler(gameServer.answeringWithChallenge(facts, testsupport::demoPlayers()));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString out = folder.filePath(QStringLiteral("status.json"));
+    QProcess publisher;
+    publisher.start(QStringLiteral(STATUS_PUBLISHER_PATH),
+                    {QStringLiteral("--server"),
+                     QStringLiteral("127.0.0.1:%1").arg(gameServer.port()), QStringLiteral("--out"),
+                     out, QStringLiteral("--every"), QStringLiteral("1")});
+    QVERIFY(publisher.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+    m_site->serveFile(out);
+
+    Watched watched(*m_site);
+    watched.form.show();
+    QTRY_COMPARE_WITH_TIMEOUT(watched.line->label().fullText(),
+                              QStringLiteral("En ligne · 3/16 joueurs · ile_centrale"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_site->notModifiedCount() >= 2, 15000);
+    const std::vector<PublishedSite::Request> requests = m_site->requests();
+    QVERIFY(requests.front().ifNoneMatch.empty());
+    QVERIFY(!requests.back().ifNoneMatch.empty());
+    QCOMPARE(watched.line->label().fullText(),
+             QStringLiteral("En ligne · 3/16 joueurs · ile_centrale"));
+
+    publisher.terminate();
+    QVERIFY(publisher.waitForFinished(10000));
+    QCOMPARE(publisher.exitCode(), 0);
+#else
+    QSKIP("the publisher is built on Linux only");
+#endif
 }
 
 QTEST_MAIN(ServerLinePublishedTest)
