@@ -285,8 +285,9 @@ if(NOT server_Package STREQUAL SERVER_PACKAGE OR NOT server_Version STREQUAL "1.
   message(FATAL_ERROR "Package/Version/Section are "
     "${server_Package}/${server_Version}/${server_Section}")
 endif()
+# Debian 13 renamed Qt Core's package for its 64-bit time (libqt6core6t64).
 foreach(dependency libqt6core6 libqt6network6)
-  if(NOT server_Depends MATCHES "(^|, )${dependency}( |,|$)")
+  if(NOT server_Depends MATCHES "(^|, )${dependency}(t64)?( |,|$)")
     message(FATAL_ERROR "the server package's Depends lacks ${dependency}: ${server_Depends}")
   endif()
 endforeach()
