@@ -48,6 +48,22 @@ function(run)
   set(run_output "${out}" PARENT_SCOPE)
 endfunction()
 
+# packaged_files(DEB OUT): the regular files that DEB holds under /usr,
+# relative to it and sorted, as "cmake --install" lists them.
+function(packaged_files deb out)
+  run("${DPKG_DEB}" --contents "${deb}")
+  string(REPLACE "\n" ";" lines "${run_output}")
+  set(files "")
+  foreach(line IN LISTS lines)
+    # Regular files only: "-rw-r--r-- root/root  938 2024-01-01 00:00 ./usr/share/..."
+    if(line MATCHES "^-[^ ]+ +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +\\./usr/(.+)$")
+      list(APPEND files "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  list(SORT files)
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
 # What `cmake --install` lays out for the launcher.
 run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${OUT_DIR}/install" --component launcher)
 file(GLOB_RECURSE installed RELATIVE "${OUT_DIR}/install" "${OUT_DIR}/install/*")
@@ -103,16 +119,7 @@ if(NOT result EQUAL 0 OR lintian_output MATCHES "(^|\n)[EW]: ")
   message(FATAL_ERROR "lintian (exit ${result}):\n${lintian_output}${lintian_errors}")
 endif()
 
-run("${DPKG_DEB}" --contents "${debs}")
-string(REPLACE "\n" ";" lines "${run_output}")
-set(packaged "")
-foreach(line IN LISTS lines)
-  # Regular files only: "-rw-r--r-- root/root  938 2024-01-01 00:00 ./usr/share/..."
-  if(line MATCHES "^-[^ ]+ +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +\\./usr/(.+)$")
-    list(APPEND packaged "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
-list(SORT packaged)
+packaged_files("${debs}" packaged)
 if(NOT packaged STREQUAL installed)
   message(FATAL_ERROR "the package's files differ from the installed ones\n"
     "package: ${packaged}\ninstall: ${installed}")
@@ -262,15 +269,7 @@ if(NOT server_installed STREQUAL server_required)
   message(FATAL_ERROR "cmake --install --component server lays out:\n${server_installed}\n"
     "not:\n${server_required}")
 endif()
-run("${DPKG_DEB}" --contents "${server_debs}")
-string(REPLACE "\n" ";" lines "${run_output}")
-set(packaged "")
-foreach(line IN LISTS lines)
-  if(line MATCHES "^-[^ ]+ +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +\\./usr/(.+)$")
-    list(APPEND packaged "${CMAKE_MATCH_1}")
-  endif()
-endforeach()
-list(SORT packaged)
+packaged_files("${server_debs}" packaged)
 if(NOT packaged STREQUAL server_installed)
   message(FATAL_ERROR "the server package's files differ from the installed ones\n"
     "package: ${packaged}\ninstall: ${server_installed}")
