@@ -7,6 +7,7 @@
 #include "PageFocus.h"
 #include "PlayerClicks.h"
 #include "RendererRestart.h"
+#include "SelectionGuard.h"
 #include "SilentWebPage.h"
 #include "UnreachablePage.h"
 #ifdef LAUNCHER_TRUSTS_CA_FILE
@@ -50,6 +51,7 @@ SilentWebView::SilentWebView(QWidget *parent, CertificateOverride trustAnyway)
 {
     new DeclinedDialogs(*this);
     new PageFocus(*this);
+    new SelectionGuard(this);
     // A profile without a storage name is off the record: cookies, cache and
     // site data live in memory only.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,

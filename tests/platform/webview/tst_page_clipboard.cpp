@@ -3,8 +3,8 @@
 // client, as a text editor would own them; the page is clicked, typed at
 // and middle-clicked with real events. What the player had copied or
 // highlighted elsewhere stays theirs: the page never receives it, and never
-// replaces the clipboard. (Text selected in the page becomes the X
-// selection, as in any program.)
+// replaces the clipboard. Text the player selects in the page becomes the X
+// selection, as in any program; text the page's scripts select never does.
 
 #include <CertificateTrust.h>
 #include <SilentWebView.h>
@@ -77,6 +77,16 @@ QString readSelection(const QString &selection)
     return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
+// Input from the window system itself (XTEST), as the player's mouse makes
+// it; true when xdotool did its part.
+bool xdotool(const QStringList &arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(10000) && xdotool.exitStatus() == QProcess::NormalExit &&
+           xdotool.exitCode() == 0;
+}
+
 // A page with a text to select, a text field, and a script that, at every
 // click or key, copies and cuts by every means a page has. The title says
 // the page is ready once it felt a right click; "copied N" once the N-th
@@ -123,6 +133,44 @@ QString pastingPage()
         "document.addEventListener('mouseup', (event) => {"
         "  if (event.button == 1) setTimeout(() => {"
         "    document.title = 'middle ' + ++clicks + ':' + field.value; }, 500); });"
+        "</script></body></html>");
+}
+
+// A page whose scripts select a text of their own choosing at every click,
+// key and move of the pointer, as a page that wants it pasted into a
+// terminal would; the title counts the times they did.
+QString selectingPage()
+{
+    return QStringLiteral(
+        "<!DOCTYPE html><html><body style=\"margin:0\">"
+        "<p style=\"position:absolute;left:0;top:0;width:600px;height:100px;font-size:40px;"
+        "margin:0\">Texte de la page</p>"
+        "<p id=\"chosen\" style=\"position:absolute;left:0;top:200px;font-size:10px;"
+        "margin:0\">commande choisie par la page</p>"
+        "<script>let selections = 0;"
+        "document.addEventListener('mousedown', (event) => {"
+        "  if (event.button == 2 && !selections) document.title = 'ready'; });"
+        "function selectChosen(event) {"
+        "  if ('button' in event && event.button != 0) return;"
+        "  const range = document.createRange();"
+        "  range.selectNodeContents(chosen);"
+        "  getSelection().removeAllRanges(); getSelection().addRange(range);"
+        "  document.title = 'selected ' + ++selections; }"
+        "for (const type of ['click', 'mouseup', 'mousemove', 'keydown', 'keyup'])"
+        "  document.addEventListener(type, selectChosen);"
+        "</script></body></html>");
+}
+
+// A page with a text for the player to select, and no script but the one
+// that says it is ready.
+QString plainPage()
+{
+    return QStringLiteral(
+        "<!DOCTYPE html><html><body style=\"margin:0\">"
+        "<p style=\"position:absolute;left:0;top:0;width:700px;height:100px;font-size:40px;"
+        "margin:0\">Texte choisi par le joueur</p>"
+        "<script>document.addEventListener('mousedown', (event) => {"
+        "  if (event.button == 2) document.title = 'ready'; });"
         "</script></body></html>");
 }
 
@@ -178,6 +226,8 @@ private slots:
             QSKIP("needs an X display: the X clipboard and selection are what is tested");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(),
                  "xclip is needed to own the selections as another program");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+                 "xdotool is needed for the player's own drags and double clicks");
         ca_ = std::make_unique<TemporaryCa>();
         QVERIFY(ca_->isValid());
         site_ = std::make_unique<LocalSite>(ca_.get());
@@ -188,6 +238,8 @@ private slots:
         };
         serve("/copying", copyingPage());
         serve("/pasting", pastingPage());
+        serve("/selecting", selectingPage());
+        serve("/plain", plainPage());
         QVERIFY(site_->start());
     }
 
@@ -231,6 +283,91 @@ private slots:
         QTest::qWait(1000);
 
         QCOMPARE(readSelection("clipboard"), ClipboardText);
+    }
+
+    // What the page's scripts select, with the player's click, key or
+    // pointer behind them, never becomes the X selection; what the player
+    // selects does.
+    void theXSelectionHoldsOnlyWhatThePlayerSelected_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("playerSelects");
+        QTest::newRow("a click, the page selects") << "/selecting"
+                                                   << "click" << false;
+        QTest::newRow("the pointer passing, the page selects") << "/selecting"
+                                                               << "hover" << false;
+        QTest::newRow("a key, the page selects") << "/selecting"
+                                                 << "key" << false;
+        QTest::newRow("the player drags") << "/plain"
+                                          << "drag" << true;
+        QTest::newRow("the player double-clicks") << "/plain"
+                                                  << "double click" << true;
+        QTest::newRow("the player selects all") << "/plain"
+                                                << "select all" << true;
+    }
+
+    void theXSelectionHoldsOnlyWhatThePlayerSelected()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, gesture);
+        QFETCH(bool, playerSelects);
+        const SelectionOwner selection(QStringLiteral("primary"), SelectionText);
+        QVERIFY(selection.started());
+        QTRY_COMPARE_WITH_TIMEOUT(readSelection("primary"), SelectionText, 10000);
+
+        const auto shown = openPage(path);
+        platform::SilentWebView *view = shown->view;
+        QWidget *target = view->focusProxy();
+        evaluate(*view->page(), QStringLiteral("getSelection().removeAllRanges();"
+                                               "document.title = 'gesture'"));
+        QTRY_COMPARE(view->title(), QStringLiteral("gesture"));
+        if (gesture == QLatin1String("click")) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 50));
+        } else if (gesture == QLatin1String("hover")) {
+            for (int x = 20; x <= 400; x += 20)
+                QTest::mouseMove(target, QPoint(x, 50), 10);
+        } else if (gesture == QLatin1String("key")) {
+            QTest::keyClick(target, Qt::Key_B);
+        } else if (gesture == QLatin1String("drag")) {
+            // The window system's own events, as the player's hand makes them.
+            const QString window = QString::number(shown->window.winId());
+            QVERIFY(xdotool({"mousemove", "--window", window, "5", "25"}));
+            QTest::qWait(100);
+            QVERIFY(xdotool({"mousedown", "1"}));
+            QTest::qWait(100);
+            for (int x = 40; x <= 400; x += 40) {
+                QVERIFY(xdotool({"mousemove", "--window", window, QString::number(x), "25"}));
+                QTest::qWait(30);
+            }
+            QVERIFY(xdotool({"mouseup", "1"}));
+        } else if (gesture == QLatin1String("double click")) {
+            const QString window = QString::number(shown->window.winId());
+            QVERIFY(xdotool({"mousemove", "--window", window, "30", "50", "click", "--repeat", "2",
+                             "--delay", "80", "1"}));
+        } else {
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 50));
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        }
+
+        if (playerSelects) {
+            // A part of the player's text, at least a word of it.
+            QTRY_VERIFY_WITH_TIMEOUT(readSelection("primary") != SelectionText, 10000);
+            const QString selected = readSelection("primary").trimmed();
+            QVERIFY2(selected.size() >= 5, qPrintable(selected));
+            QVERIFY2(QStringLiteral("Texte choisi par le joueur").contains(selected),
+                     qPrintable(selected));
+            return;
+        }
+        // The page did select, with the player's gesture behind it.
+        QTRY_VERIFY_WITH_TIMEOUT(view->title().startsWith(QLatin1String("selected")), 20000);
+        QCOMPARE(evaluate(*view->page(), QStringLiteral("getSelection().toString()")).toString(),
+                 QStringLiteral("commande choisie par la page"));
+        QTest::qWait(1000);
+        // Either nothing was written, and the other program's text is still
+        // there, or what was written was given up at once.
+        const QString primary = readSelection("primary");
+        QVERIFY2(primary == SelectionText || primary.isEmpty(), qPrintable(primary));
     }
 
     // A middle click into the page's field pastes nothing: what the player
