@@ -1,5 +1,6 @@
 // The news cache against real files in temporary folders.
 
+#include "Junction.h"
 #include "WriteObstacles.h"
 
 #include <NewsBound.h>
@@ -288,7 +289,10 @@ private slots:
                                          << "<not read>";
         QTest::newRow("link to a folder") << "link to a folder"
                                           << "<not read>";
-#ifndef _WIN32
+#ifdef _WIN32
+        QTest::newRow("junction to a folder") << "junction"
+                                              << "<not read>";
+#else
         QTest::newRow("named pipe") << "pipe"
                                     << "<not read>";
 #endif
@@ -311,15 +315,18 @@ private slots:
             QVERIFY(QFile::link(elsewhere + "/missing.txt", path));
         else if (entry == "link to a folder")
             QVERIFY(QFile::link(elsewhere, path));
-#ifndef _WIN32
+#ifdef _WIN32
+        else if (entry == "junction")
+            QVERIFY(MakeJunction(elsewhere, path));
+#else
         else if (entry == "pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 #endif
         // Read as a start reads it: only what is an ordinary file once links
         // are followed, so reading through a link is harmless and a pipe or
         // a folder is never opened.
-        const QString found = newsCache.NewsCacheExists() ? ReadBack(newsCache)
-                                                          : QStringLiteral("<not read>");
+        const QString found =
+            newsCache.NewsCacheExists() ? ReadBack(newsCache) : QStringLiteral("<not read>");
         QCOMPARE(found, readBack);
 
         newsCache.WriteNewsCache("news");
@@ -334,21 +341,42 @@ private slots:
         QCOMPARE(EntriesOf(elsewhere), QStringList{"theirs.txt"});
     }
 
+    void linkInPlaceOfTheFolderIsReplacedNotWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("junction");
+        QTest::newRow("link") << false;
+#ifdef _WIN32
+        // The folder link any Windows user can make, without a privilege.
+        QTest::newRow("junction") << true;
+#endif
+    }
+
     void linkInPlaceOfTheFolderIsReplacedNotWrittenThrough()
     {
+        QFETCH(bool, junction);
         const QString folder = root_->filePath("launcher");
         const QString elsewhere = root_->filePath("elsewhere");
         QVERIFY(QDir().mkpath(elsewhere));
         QVERIFY(PutFile(elsewhere + "/news.txt", "theirs\r\n"));
-        QVERIFY(QFile::link(elsewhere, folder));
+        const auto isLink = [junction](const QString &path) {
+            const QFileInfo entry(path);
+            return junction ? entry.isJunction() : entry.isSymLink();
+        };
+        if (junction) {
+#ifdef _WIN32
+            QVERIFY(MakeJunction(elsewhere, folder));
+#endif
+        } else {
+            QVERIFY(QFile::link(elsewhere, folder));
+        }
         const cache::NewsCache newsCache(folder);
         newsCache.EnsureLauncherFolder();
-        QVERIFY(QFileInfo(folder).isSymLink());
+        QVERIFY(isLink(folder));
         QCOMPARE(ReadBack(newsCache), "theirs");
 
         newsCache.WriteNewsCache("news");
 
-        QVERIFY(!QFileInfo(folder).isSymLink());
+        QVERIFY(!isLink(folder));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(FileContent(platform::PathText(newsCache.NewsCachePath())),
                  QByteArray("news\r\n"));
