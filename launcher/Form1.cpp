@@ -7,6 +7,7 @@
 #include "TabColours.h"
 
 #ifdef LAUNCHER_SERVER_QUERY
+#include "FormLabel.h"
 #include "ServerLine.h"
 #endif
 
@@ -68,14 +69,25 @@ void Form1::loadAndShow(StartupNetwork &network)
 }
 
 #ifdef LAUNCHER_SERVER_QUERY
-void Form1::watchGameServer(const QString &address, quint16 port)
+void Form1::watchGameServer(const QString &address, quint16 port, PollInterval interval)
 {
-    new ServerLine(*this, *ui->Frame1, *ui->WebBrowser1, QHostAddress(address), port);
+    fitServerLine(*new ServerLine(*this, *ui->Frame1, *ui->WebBrowser1, QHostAddress(address), port,
+                                  std::move(interval)));
 }
 
-void Form1::watchPublishedStatus(const QString &statusUrl)
+void Form1::watchPublishedStatus(const QString &statusUrl, const QString &caFile,
+                                 PollInterval interval)
 {
-    new ServerLine(*this, *ui->Frame1, *ui->WebBrowser1, statusUrl, QString::fromUtf8(app::CaFile));
+    fitServerLine(*new ServerLine(*this, *ui->Frame1, *ui->WebBrowser1, statusUrl,
+                                  caFile.isEmpty() ? QString::fromUtf8(app::CaFile) : caFile,
+                                  std::move(interval)));
+}
+
+void Form1::fitServerLine(ServerLine &line)
+{
+    QWidget::setTabOrder(ui->Label2, &line.offer());
+    // The same as a press of "Jouer", checks and warnings included.
+    line.alert().setPlay([this] { ui->Label3->click(); });
 }
 #endif
 

@@ -6,10 +6,15 @@
 
 #include <QString>
 
+#ifdef LAUNCHER_SERVER_QUERY
+#include "PollInterval.h"
+#endif
+
 #include <future>
 #include <memory>
 #include <optional>
 
+class ServerLine;
 class StartupNetwork;
 
 namespace Ui
@@ -36,11 +41,16 @@ public:
 
 #ifdef LAUNCHER_SERVER_QUERY
     // Shows the live state of the game server that answers server queries
-    // at address (IPv4 or IPv6) and port, from the window's first frame on.
-    void watchGameServer(const QString &address, quint16 port);
+    // at address (IPv4 or IPv6) and port, from the window's first frame on,
+    // at the interval's rhythm.
+    void watchGameServer(const QString &address, quint16 port,
+                         PollInterval interval = PollInterval());
     // The same, read from the document the community's site publishes at
-    // statusUrl (HTTPS) instead of asking the game server.
-    void watchPublishedStatus(const QString &statusUrl);
+    // statusUrl (HTTPS) instead of asking the game server; caFile, when not
+    // empty, names the only certificate authorities trusted (by default the
+    // build's).
+    void watchPublishedStatus(const QString &statusUrl, const QString &caFile = QString(),
+                              PollInterval interval = PollInterval());
 #endif
 
 private slots:
@@ -56,6 +66,11 @@ private slots:
     void Timer1_Timer();
 
 private:
+#ifdef LAUNCHER_SERVER_QUERY
+    // The line's offer between the tabs and "Jouer" in the Tab key's
+    // order, and the notification's "Jouer" the same as the window's.
+    void fitServerLine(ServerLine &line);
+#endif
     // The startup sequence; returns the news to keep in the cache, if any.
     std::optional<NewsToCache> Form_Load(StartupNetwork &network);
 

@@ -8,8 +8,11 @@
 // asked for only while that page shows it to the player. Built with the
 // address of the document the community's site publishes instead, the line
 // reads the same facts from there at the same rhythm and sends the game
-// server nothing.
+// server nothing. While the server is full or unavailable, the line ends
+// with "Me prévenir" (PlaceAlert): the player is then told when a place
+// frees, and the line goes on asking while the window is minimised.
 
+#include "PlaceAlert.h"
 #include "PollInterval.h"
 #include "ServerQuery.h"
 #include "WhileShownSchedule.h"
@@ -26,6 +29,7 @@ namespace platform
 {
 class DeferredWebView;
 class ElidedLabel;
+class FormLabel;
 } // namespace platform
 
 class ServerLine : public QObject
@@ -41,6 +45,10 @@ public:
     ~ServerLine() override;
 
     platform::ElidedLabel &label() const { return *m_label; }
+    // "Me prévenir", then "Annuler" while the player waits; hidden while
+    // the server has room.
+    platform::FormLabel &offer() const { return *m_offer; }
+    PlaceAlert &alert() { return m_alert; }
     // The wait from the last query to the next.
     std::chrono::milliseconds interval() const { return m_schedule.interval(); }
 
@@ -54,12 +62,18 @@ private:
     void show(const serverquery::QueryOutcome &outcome);
     void watchNotice();
     void askedAgain();
+    void offerClicked();
+    void showOffer();
+    void layOut();
 
     platform::ElidedLabel *m_label; // a child of the home page
+    platform::FormLabel *m_waiting; // "Je vous préviens…", a child of the home page
+    platform::FormLabel *m_offer;   // a child of the home page
     platform::DeferredWebView &m_statusView;
     // One of the two: the game server asked, or the published document read.
     std::unique_ptr<serverquery::ServerQuery> m_query;
     std::unique_ptr<PublishedStatusSource> m_published;
     PollInterval m_interval;
     WhileShownSchedule m_schedule;
+    PlaceAlert m_alert;
 };

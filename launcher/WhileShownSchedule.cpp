@@ -21,6 +21,14 @@ void WhileShownSchedule::setInterval(std::chrono::milliseconds interval)
         QMetaObject::invokeMethod(this, &WhileShownSchedule::consider, Qt::QueuedConnection);
 }
 
+void WhileShownSchedule::setWhileMinimised(bool goOn)
+{
+    if (goOn == m_whileMinimised)
+        return;
+    m_whileMinimised = goOn;
+    QMetaObject::invokeMethod(this, &WhileShownSchedule::consider, Qt::QueuedConnection);
+}
+
 bool WhileShownSchedule::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != &m_window)
@@ -46,7 +54,7 @@ bool WhileShownSchedule::eventFilter(QObject *watched, QEvent *event)
 
 bool WhileShownSchedule::windowShown() const
 {
-    return m_window.isVisible() && !m_window.isMinimized();
+    return m_window.isVisible() && (m_whileMinimised || !m_window.isMinimized());
 }
 
 void WhileShownSchedule::consider()

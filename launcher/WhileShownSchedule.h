@@ -5,7 +5,8 @@
 // and not while it is hidden; once shown again, as soon as the interval since
 // the last call has passed. The interval may change between calls: the next
 // call then comes the new interval after the last, at once if that has
-// passed.
+// passed. Asked to, it goes on while the window is minimised too (not while
+// it is hidden or closed).
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -24,6 +25,7 @@ public:
 
     void setInterval(std::chrono::milliseconds interval);
     std::chrono::milliseconds interval() const { return m_interval; }
+    void setWhileMinimised(bool goOn);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,4 +40,5 @@ private:
     QTimer m_next;
     QElapsedTimer m_sinceLast;
     bool m_painted = false;
+    bool m_whileMinimised = false;
 };

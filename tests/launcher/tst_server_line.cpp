@@ -20,12 +20,19 @@ platform::ElidedLabel *serverLine(const Form1 &form)
     return form.findChild<platform::ElidedLabel *>(QStringLiteral("ServerLine"));
 }
 
-// Every widget's place, by name, and the Tab key's order.
+// The line's own widgets: its text, and "Me prévenir" with its waiting
+// text (tst_server_line_notify).
+bool isServerLines(const QWidget &w)
+{
+    return w.objectName().startsWith(QLatin1String("ServerLine"));
+}
+
+// Every other widget's place, by name, and the Tab key's order.
 QStringList layoutOf(const Form1 &form)
 {
     QStringList layout;
     for (const QWidget *w : form.findChildren<QWidget *>()) {
-        if (!w->objectName().isEmpty() && w->objectName() != QLatin1String("ServerLine")) {
+        if (!w->objectName().isEmpty() && !isServerLines(*w)) {
             const QRect g = w->geometry();
             layout << QStringLiteral("%1 %2,%3 %4x%5 %6")
                           .arg(w->objectName())
@@ -40,7 +47,8 @@ QStringList layoutOf(const Form1 &form)
     QStringList order;
     QWidget *w = label(form, "Label1");
     for (int steps = 0; steps < 100; ++steps, w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && !order.contains(w->objectName()))
+        if ((w->focusPolicy() & Qt::TabFocus) && !isServerLines(*w) &&
+            !order.contains(w->objectName()))
             order << w->objectName();
     }
     return layout + QStringList{order.join(QLatin1Char(' '))};
