@@ -43,7 +43,8 @@ LAUNCHER_DEBIAN_PACKAGES=(
     # Mesa's software OpenGL: the web view's GPU path under the virtual display.
     libgl1-mesa-dri libglx-mesa0
     # A screen reader's view of the window in the end-to-end tests: a D-Bus
-    # session, the AT-SPI bus and its Python bindings.
+    # session, the AT-SPI bus and its Python bindings. The notification
+    # tests start dbus-daemon too, for a session bus of their own.
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     # Checks of the desktop entry, the AppStream metadata, the Debian
     # package, the Windows resources and the artwork; the package's debug

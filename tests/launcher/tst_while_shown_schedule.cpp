@@ -1,6 +1,6 @@
 // The rhythm of the server queries: right after the first frame, then once
 // an interval while the window is shown, never more often, never while it
-// is hidden.
+// is hidden; while minimised only when asked to, at the same interval.
 
 #include "WhileShownSchedule.h"
 
@@ -17,6 +17,7 @@ class WhileShownScheduleTest : public QObject
 private slots:
     void followsTheWindow();
     void notWhileMinimised();
+    void whileMinimisedWhenAsked();
     void intervalRunsFromTheLastCall();
     void changedIntervalRunsFromTheLastCall();
 };
@@ -76,6 +77,41 @@ void WhileShownScheduleTest::notWhileMinimised()
     window.setWindowState(Qt::WindowMinimized);
     QTest::qWait(4 * 300);
     QCOMPARE(calls, 2);
+}
+
+// Asked to (a player waiting for a place), a minimised window goes on
+// being served at the same interval, never more often; told to stop, the
+// calls stop at once; hidden (closed), it gets none either way.
+void WhileShownScheduleTest::whileMinimisedWhenAsked()
+{
+    QWidget window;
+    window.resize(100, 100);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> calledAt;
+    WhileShownSchedule schedule(window, 300ms, [&] { calledAt.append(clock.elapsed()); });
+
+    window.show();
+    QTRY_COMPARE(calledAt.size(), 1);
+    schedule.setWhileMinimised(true);
+    window.showMinimized();
+    QVERIFY(window.isMinimized());
+    QTRY_COMPARE_WITH_TIMEOUT(calledAt.size(), 4, 4000);
+    for (int i = 1; i < calledAt.size(); ++i)
+        QVERIFY2(calledAt[i] - calledAt[i - 1] >= 300 - 20,
+                 qPrintable(QString::number(calledAt[i] - calledAt[i - 1])));
+
+    schedule.setWhileMinimised(false);
+    const qsizetype minimised = calledAt.size();
+    QTest::qWait(4 * 300);
+    QCOMPARE(calledAt.size(), minimised);
+
+    schedule.setWhileMinimised(true);
+    QTRY_COMPARE(calledAt.size(), minimised + 1);
+    window.hide();
+    const qsizetype hidden = calledAt.size();
+    QTest::qWait(4 * 300);
+    QCOMPARE(calledAt.size(), hidden);
 }
 
 // Hidden and shown again within an interval: the next call comes an interval
