@@ -810,15 +810,18 @@ class LauncherEndToEnd(unittest.TestCase):
             launcher = self.launcher()
             with launcher:
                 self.assertTrue(close(launcher.colour_at(STATUS_TAB_TOP_EDGE), DARK_GREY))
+                # Each key's effect is awaited, within a bound: the web engine
+                # starts right after the window's first frame and may hold the
+                # window's thread for a moment on a busy machine.
                 launcher.keys("Tab")
-                self.assertTrue(close(launcher.colour_at(STATUS_TAB_TOP_EDGE), (255, 255, 255)),
+                self.assertTrue(launcher.wait_for_colour(STATUS_TAB_TOP_EDGE, (255, 255, 255), 10),
                                 "the focus frame on \"Status\"")
                 launcher.keys("Return")
-                self.assertTrue(close(launcher.colour_at(STATUS_TAB), ORANGE))
+                self.assertTrue(launcher.wait_for_colour(STATUS_TAB, ORANGE, 10))
                 launcher.keys("Tab", "space")
-                self.assertTrue(close(launcher.colour_at(NEWS_TAB), ORANGE))
+                self.assertTrue(launcher.wait_for_colour(NEWS_TAB, ORANGE, 10))
                 launcher.keys("shift+Tab", "shift+Tab", "Return")
-                self.assertTrue(close(launcher.colour_at(HOME_TAB), ORANGE))
+                self.assertTrue(launcher.wait_for_colour(HOME_TAB, ORANGE, 10))
                 launcher.keys("Tab", "Tab", "Tab", "Return")
                 self.assertEqual(launcher.process.wait(timeout=20), 0)
                 self.assertEqual(launcher.received_addresses(1), [PLAY_URL])
