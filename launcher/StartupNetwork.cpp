@@ -38,6 +38,7 @@ void StartupNetwork::run(const StartupAddresses &addresses,
         outcome_ = std::move(news);
         error_ = error;
         done_ = true;
+        finishedAt_ = std::chrono::steady_clock::now();
     }
     finished_.notify_all();
 }
@@ -61,4 +62,10 @@ bool StartupNetwork::lookupStillRunning()
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     return done_ && outcome_ && outcome_->proxyLookup && outcome_->proxyLookup->running();
+}
+
+std::chrono::steady_clock::time_point StartupNetwork::finishedAt()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return finishedAt_;
 }

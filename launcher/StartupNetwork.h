@@ -33,6 +33,10 @@ public:
     // is still running, past the deadline; false before the outcome is in.
     bool lookupStillRunning();
 
+    // When the work ended, on the steady clock; the work's start if it has
+    // not ended yet. For the startup's profile.
+    std::chrono::steady_clock::time_point finishedAt();
+
 private:
     void run(const StartupAddresses &addresses,
              std::optional<std::chrono::steady_clock::time_point> deadline);
@@ -43,5 +47,6 @@ private:
     std::optional<StartupNews> outcome_;
     std::exception_ptr error_;
     bool done_ = false;
+    std::chrono::steady_clock::time_point finishedAt_ = std::chrono::steady_clock::now();
     std::thread thread_;
 };

@@ -6,6 +6,7 @@
 #include "ProcessClock.h"
 #include "StartupDeadline.h"
 #include "StartupNetwork.h"
+#include "StartupProfile.h"
 
 #include <chrono>
 #include <exception>
@@ -13,11 +14,14 @@
 int main(int argc, char *argv[])
 {
     const auto mainStart = std::chrono::steady_clock::now();
-    const auto deadline = startupDeadline(platform::ProcessStartTime(), mainStart);
     // Before any thread starts.
+    const StartupProfile profile;
+    profile.mark("main", mainStart);
+    const auto deadline = startupDeadline(platform::ProcessStartTime(), mainStart);
     platform::setWebEngineEnvironment();
     platform::quietenWebEngine();
     platform::Application application(argc, argv);
+    profile.mark("application");
     // An error in the startup sequence ends the launcher before its window
     // is ever shown.
     try {
@@ -38,7 +42,11 @@ int main(int argc, char *argv[])
                 form.watchGameServer(QString::fromLatin1(app::GameServerAddress),
                                      app::GameQueryPort);
 #endif
+            profile.mark("form");
+            profile.markFirstFrame(form);
             form.loadAndShow(network);
+            profile.mark("shown");
+            profile.mark("network", network.finishedAt());
             status = application.exec();
             lookupStuck = network.lookupStillRunning();
         }
