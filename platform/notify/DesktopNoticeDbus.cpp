@@ -1,8 +1,9 @@
 // The desktop's notification service on the session bus. The bus's address
 // is the session's own (DBUS_SESSION_BUS_ADDRESS, else the user's bus in
-// XDG_RUNTIME_DIR): no bus is ever started for the launcher. Every call is
-// asynchronous and bounded, so the window is served while the desktop
-// answers; a connection of the notice's own is closed with it.
+// XDG_RUNTIME_DIR): no bus is ever started for the launcher. The connection,
+// which D-Bus makes blocking, is made on a thread of its own; it and every
+// call are bounded, so the window is served while the bus and the desktop
+// answer. A connection of the notice's own is closed with it.
 
 #include "DesktopNotice.h"
 
@@ -10,9 +11,14 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
+
+#include <future>
+#include <system_error>
 
 namespace platform
 {
@@ -54,30 +60,77 @@ public:
         : m_notice(notice), m_bound(int(bound.count())),
           m_name(QStringLiteral("launcher-notice-%1").arg(quintptr(this), 0, 16))
     {
+        m_check.setInterval(20);
+        connect(&m_check, &QTimer::timeout, this, &Backend::checkConnection);
     }
 
     ~Backend() override
     {
-        if (m_connected) {
-            // Taken back: its action would reach nobody once the launcher
-            // is gone. Sent without waiting for the answer.
-            if (m_id != 0)
-                m_connection.send(call(QStringLiteral("CloseNotification")) << m_id);
-            m_connection = QDBusConnection(QString());
-            QDBusConnection::disconnectFromBus(m_name);
-        }
+        if (!m_named)
+            return;
+        // A connection still being made is waited for, so that it is closed
+        // too; only a bus that accepted the connection and then went silent
+        // makes this wait, as long as D-Bus's own time-out.
+        if (m_connecting.valid())
+            m_connecting.wait();
+        // Taken back: its action would reach nobody once the launcher is
+        // gone. Sent without waiting for the answer.
+        if (m_id != 0)
+            m_connection.send(call(QStringLiteral("CloseNotification")) << m_id);
+        m_connection = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(m_name);
     }
 
     void show(const NoticeContent &content)
     {
         m_content = content;
         const QString address = sessionBusAddress();
-        if (!address.isEmpty()) {
-            m_connection = QDBusConnection::connectToBus(address, m_name);
-            m_connected = true;
+        if (address.isEmpty()) {
+            QMetaObject::invokeMethod(this, &Backend::fail, Qt::QueuedConnection);
+            return;
         }
-        if (!m_connected || !m_connection.isConnected()) {
-            failLater();
+        m_named = true;
+        const auto connectToBus = [address, name = m_name] {
+            return QDBusConnection::connectToBus(address, name).isConnected();
+        };
+        try {
+            m_connecting = std::async(std::launch::async, connectToBus);
+        } catch (const std::system_error &) {
+            // No thread to spare: made here, then.
+            std::promise<bool> made;
+            made.set_value(connectToBus());
+            m_connecting = made.get_future();
+        }
+        m_sinceStart.start();
+        m_check.start();
+    }
+
+private slots:
+    void actionInvoked(uint id, const QString &key)
+    {
+        if (id == 0 || id != m_id)
+            return;
+        if (key == PlayAction)
+            emit m_notice.actionInvoked();
+        else if (key == DefaultAction)
+            emit m_notice.activated();
+    }
+
+private:
+    void checkConnection()
+    {
+        if (m_connecting.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            if (m_sinceStart.elapsed() >= m_bound) {
+                m_check.stop();
+                fail();
+            }
+            return;
+        }
+        m_check.stop();
+        const bool connected = m_connecting.get();
+        m_connection = QDBusConnection(m_name);
+        if (!connected || !m_connection.isConnected()) {
+            fail();
             return;
         }
         // The service's answers, from whoever owns its name now: listened
@@ -95,18 +148,6 @@ public:
         });
     }
 
-private slots:
-    void actionInvoked(uint id, const QString &key)
-    {
-        if (id == 0 || id != m_id)
-            return;
-        if (key == PlayAction)
-            emit m_notice.actionInvoked();
-        else if (key == DefaultAction)
-            emit m_notice.activated();
-    }
-
-private:
     template <typename Then> void watch(const QDBusPendingCall &pending, Then then)
     {
         auto *watcher = new QDBusPendingCallWatcher(pending, this);
@@ -141,15 +182,17 @@ private:
         });
     }
 
-    void failLater() { QMetaObject::invokeMethod(this, &Backend::fail, Qt::QueuedConnection); }
-
     void fail() { emit m_notice.unavailable(); }
 
     DesktopNotice &m_notice;
     int m_bound;
     QString m_name;
     QDBusConnection m_connection{QString()};
-    bool m_connected = false;
+    // A connection of this name was asked for, and is closed with the notice.
+    bool m_named = false;
+    std::future<bool> m_connecting; // valid until the connection is made
+    QTimer m_check;                 // looks whether it has been
+    QElapsedTimer m_sinceStart;
     NoticeContent m_content;
     uint m_id = 0;
 };

@@ -16,7 +16,9 @@
 #include "ScopedEnvironment.h"
 #include "TemporaryCa.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -271,7 +273,8 @@ void ServerLineNotifyTest::keyboardReachesTheOffer()
 // place or comes back, asked directly or read from the published document.
 // The service: "actions" (a desktop that shows buttons), "text" (one that
 // does not), "none" (a bus where nobody owns the name), "silent" (a service
-// that never answers), "no bus".
+// that never answers), "no bus", "silent bus" (a bus that takes the
+// connection and never answers).
 void ServerLineNotifyTest::news_data()
 {
     QTest::addColumn<bool>("published");
@@ -300,6 +303,8 @@ void ServerLineNotifyTest::news_data()
                                                   << "" << true;
     QTest::newRow("no bus") << false << "no bus" << false << true << ""
                             << "" << true;
+    QTest::newRow("a bus that never answers") << false << "silent bus" << false << true << ""
+                                              << "" << true;
     QTest::newRow("published, a place")
         << true << "actions" << false << true << place << "" << false;
     QTest::newRow("published, back") << true << "actions" << true << true << back << "" << false;
@@ -321,10 +326,17 @@ void ServerLineNotifyTest::news()
     QVERIFY(runtime.isValid());
     const testsupport::ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     std::unique_ptr<testsupport::PrivateSessionBus> bus;
-    std::unique_ptr<testsupport::ScopedEnvironment> noBus;
+    std::unique_ptr<testsupport::ScopedEnvironment> busAddress;
+    // Takes connections and never says a word.
+    std::unique_ptr<QLocalServer> silentBus;
     if (service == QLatin1String("no bus")) {
-        noBus = std::make_unique<testsupport::ScopedEnvironment>("DBUS_SESSION_BUS_ADDRESS",
-                                                                 std::nullopt);
+        busAddress = std::make_unique<testsupport::ScopedEnvironment>("DBUS_SESSION_BUS_ADDRESS",
+                                                                      std::nullopt);
+    } else if (service == QLatin1String("silent bus")) {
+        silentBus = std::make_unique<QLocalServer>();
+        QVERIFY(silentBus->listen(runtime.filePath(QStringLiteral("silent"))));
+        busAddress = std::make_unique<testsupport::ScopedEnvironment>(
+            "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + silentBus->fullServerName().toUtf8());
     } else {
         bus = std::make_unique<testsupport::PrivateSessionBus>();
         QVERIFY(bus->isValid());
@@ -353,6 +365,8 @@ void ServerLineNotifyTest::news()
     }
     server.set(31);
     QVERIFY(lineShows(form, QStringLiteral("En ligne · 31/32")));
+    QElapsedTimer sinceNews;
+    sinceNews.start();
 
     if (!title.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(bus->calls().size(), 1, 5000);
@@ -373,8 +387,12 @@ void ServerLineNotifyTest::news()
             QVERIFY(actions.isEmpty());
         }
     }
-    if (raised)
-        QTRY_VERIFY_WITH_TIMEOUT(!form.isMinimized(), 5000);
+    if (raised) {
+        // Within the 2 s bound on each step, with a margin; the window was
+        // served all the while (QTRY looks in between).
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isMinimized(), 10000);
+        QVERIFY2(sinceNews.elapsed() < 5000, qPrintable(QString::number(sinceNews.elapsed())));
+    }
     QCOMPARE(form.isMinimized(), asked && !raised);
     if (form.isMinimized()) {
         // The waiting is over, and with it the asking while minimised:
@@ -391,6 +409,8 @@ void ServerLineNotifyTest::news()
     // Waiting has ended; there is room, so nothing is offered.
     QVERIFY(!offer(form)->isVisible());
     QVERIFY(!waitingText(form)->isVisible());
+    // Gone, the silent bus lets the connection to it end.
+    silentBus.reset();
 }
 
 // The player stops waiting: "Annuler", or the window closed. A place frees
