@@ -13,8 +13,12 @@ constexpr std::chrono::milliseconds InputLookInterval{10};
 } // namespace
 
 StartupNetwork::StartupNetwork(StartupAddresses addresses,
-                               std::optional<std::chrono::steady_clock::time_point> deadline)
-    : thread_([this, addresses = std::move(addresses), deadline] { run(addresses, deadline); })
+                               std::optional<std::chrono::steady_clock::time_point> deadline,
+                               std::optional<platform::ProxyLookup::Question> probeProxyQuestion)
+    : thread_([this, addresses = std::move(addresses), deadline,
+               question = std::move(probeProxyQuestion)]() mutable {
+          run(addresses, deadline, std::move(question));
+      })
 {
 }
 
@@ -24,12 +28,13 @@ StartupNetwork::~StartupNetwork()
 }
 
 void StartupNetwork::run(const StartupAddresses &addresses,
-                         std::optional<std::chrono::steady_clock::time_point> deadline)
+                         std::optional<std::chrono::steady_clock::time_point> deadline,
+                         std::optional<platform::ProxyLookup::Question> probeProxyQuestion)
 {
     std::optional<StartupNews> news;
     std::exception_ptr error;
     try {
-        news = fetchStartupNews(addresses, deadline);
+        news = fetchStartupNews(addresses, deadline, std::move(probeProxyQuestion));
     } catch (...) {
         error = std::current_exception();
     }

@@ -16,9 +16,12 @@
 class StartupNetwork
 {
 public:
-    // What has not come by the deadline is no news.
+    // What has not come by the deadline is no news. probeProxyQuestion: the
+    // question for the probe's proxy, when it is under way already
+    // (fetchStartupNews).
     explicit StartupNetwork(StartupAddresses addresses,
-                            std::optional<std::chrono::steady_clock::time_point> deadline = {});
+                            std::optional<std::chrono::steady_clock::time_point> deadline = {},
+                            std::optional<platform::ProxyLookup::Question> probeProxyQuestion = {});
     ~StartupNetwork();
     StartupNetwork(const StartupNetwork &) = delete;
     StartupNetwork &operator=(const StartupNetwork &) = delete;
@@ -39,7 +42,8 @@ public:
 
 private:
     void run(const StartupAddresses &addresses,
-             std::optional<std::chrono::steady_clock::time_point> deadline);
+             std::optional<std::chrono::steady_clock::time_point> deadline,
+             std::optional<platform::ProxyLookup::Question> probeProxyQuestion);
 
     // Declared before the thread, which uses them from its first instant.
     std::mutex mutex_;

@@ -50,7 +50,21 @@ struct StartupNews {
     std::optional<platform::ProxyLookup> proxyLookup;
 };
 
+// The question for the probe's proxy, asked from now on and bounded as the
+// probe's lookup is (ProxyLookupLimit, the deadline). Its longest part, the
+// start of the proxy query program (Linux), then goes on while the window
+// is being built; made before any thread starts, that program gets the
+// environment as it was at the start.
+platform::ProxyLookup::Question
+startProbeProxyQuestion(const std::string &probeUrl,
+                        std::optional<std::chrono::steady_clock::time_point> deadline = {});
+
 // Every wait of both requests, the proxy lookup included, ends by the
-// deadline, when there is one.
-StartupNews fetchStartupNews(const StartupAddresses &addresses,
-                             std::optional<std::chrono::steady_clock::time_point> deadline = {});
+// deadline, when there is one. probeProxyQuestion: the question for the
+// probe's proxy when it has been under way since before (from
+// startProbeProxyQuestion for the same probe address); none: it is asked
+// when the probe is about to go.
+StartupNews
+fetchStartupNews(const StartupAddresses &addresses,
+                 std::optional<std::chrono::steady_clock::time_point> deadline = {},
+                 std::optional<platform::ProxyLookup::Question> probeProxyQuestion = {});

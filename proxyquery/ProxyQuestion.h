@@ -17,6 +17,15 @@ namespace proxyquery
 
 platform::ProxyLookup::Question systemProxyQuestion(std::chrono::steady_clock::time_point until);
 
+// The same question, asked from now on for url: on Linux the proxy query
+// program starts at once, on the calling thread, and the question, when
+// asked for url, reads its answer (for another address it asks anew). So
+// the program's start, the longest part of the question, can go on while
+// the caller does other work. A program whose answer is never read is
+// killed when the last copy of the question goes.
+platform::ProxyLookup::Question
+startSystemProxyQuestion(const std::string &url, std::chrono::steady_clock::time_point until);
+
 #ifndef _WIN32
 // The proxy query program for url, run as a child process until at most
 // until; none when it gave no well-formed answer by then.

@@ -10,4 +10,11 @@ platform::ProxyLookup::Question systemProxyQuestion(std::chrono::steady_clock::t
     return platform::systemProxyFor;
 }
 
+// Nothing to start ahead: asked when it is asked.
+platform::ProxyLookup::Question
+startSystemProxyQuestion(const std::string &, std::chrono::steady_clock::time_point until)
+{
+    return systemProxyQuestion(until);
+}
+
 } // namespace proxyquery

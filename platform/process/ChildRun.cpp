@@ -1,8 +1,5 @@
 #include "ChildRun.h"
 
-#include "ChildProcess.h"
-#include "UniqueFd.h"
-
 #include <poll.h>
 #include <unistd.h>
 
@@ -46,28 +43,40 @@ Read readSome(int fd, std::string &output, std::size_t maxBytes)
 
 } // namespace
 
-std::optional<std::string> runChild(const std::string &program,
-                                    const std::vector<std::string> &arguments,
-                                    const ChildRunLimits &limits)
+ChildRun::ChildRun(const std::string &program, const std::vector<std::string> &arguments)
 {
     Pipe lifeline = Pipe::open();
     Pipe output = Pipe::open();
     if (!lifeline.ok || !output.ok)
+        return;
+    child_.emplace(program, arguments, lifeline.read.get(), output.write.get());
+    // Only the program keeps the other ends: its exit closes the output.
+    lifeline_ = std::move(lifeline.write);
+    output_ = std::move(output.read);
+}
+
+std::optional<std::string> ChildRun::read(const ChildRunLimits &limits)
+{
+    if (!child_ || !child_->running() || !output_)
         return std::nullopt;
-    ChildProcess child(program, arguments, lifeline.read.get(), output.write.get());
-    // Only the program keeps these ends: its exit closes the output.
-    lifeline.read.reset();
-    output.write.reset();
-    if (!child.running())
-        return std::nullopt;
+    // Whatever the outcome, the program ends here, and with it the run.
+    struct Ending {
+        ChildRun &run;
+        ~Ending()
+        {
+            run.child_->end();
+            run.output_.reset();
+            run.lifeline_.reset();
+        }
+    } ending{*this};
     std::string printed;
     for (;;) {
-        pollfd watched{output.read.get(), POLLIN, 0};
+        pollfd watched{output_.get(), POLLIN, 0};
         const int ready = ::poll(&watched, 1, millisecondsUntil(limits.until));
         if (ready < 0 && errno != EINTR)
             return std::nullopt;
         if (ready > 0) {
-            const Read read = readSome(output.read.get(), printed, limits.maxOutputBytes);
+            const Read read = readSome(output_.get(), printed, limits.maxOutputBytes);
             if (read == Read::Ended)
                 return printed;
             if (read == Read::Failed)
@@ -77,6 +86,13 @@ std::optional<std::string> runChild(const std::string &program,
         if (Clock::now() >= limits.until)
             return std::nullopt;
     }
+}
+
+std::optional<std::string> runChild(const std::string &program,
+                                    const std::vector<std::string> &arguments,
+                                    const ChildRunLimits &limits)
+{
+    return ChildRun(program, arguments).read(limits);
 }
 
 } // namespace platform

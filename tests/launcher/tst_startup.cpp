@@ -284,7 +284,10 @@ void Startup::outcomes()
     }
 
     {
-        StartupNetwork network(addresses(probeAnswers));
+        // As the launcher starts: the probe's proxy asked from before the
+        // network work begins.
+        const StartupAddresses startup = addresses(probeAnswers);
+        StartupNetwork network(startup, std::nullopt, startProbeProxyQuestion(startup.probeUrl));
         Form1 form;
         form.loadAndShow(network);
         QVERIFY(form.isVisible());

@@ -5,6 +5,7 @@
 
 #include <ChildRun.h>
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -38,6 +39,18 @@ int openDescriptors()
     for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
         ++count;
     return count;
+}
+
+// Whether path comes to exist within 10 s.
+bool appears(const std::string &path)
+{
+    const auto until = Clock::now() + 10s;
+    while (!std::filesystem::exists(path)) {
+        if (Clock::now() >= until)
+            return false;
+        ::usleep(10 * 1000);
+    }
+    return true;
 }
 
 Output run(const std::string &script, std::chrono::milliseconds limit, std::size_t maxBytes = 1024)
@@ -104,6 +117,35 @@ private slots:
             platform::runChild("/bin/sh", {"-c", script, "sh", "a b"}, {Clock::now() + 10s, 1024});
         ::close(stray);
         QCOMPARE(output, Output("a b|alone"));
+    }
+
+    // A run started now and read later: the program works from the start,
+    // before anyone reads it; read once, it gives what the program printed,
+    // and a run nobody reads ends with its owner. Nothing stays behind.
+    void runStartedAheadReadLaterOrNever()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const std::string began = folder.filePath(QStringLiteral("began")).toStdString();
+        const int descriptors = openDescriptors();
+        {
+            platform::ChildRun read("/bin/sh", {"-c", "touch \"$1\"; printf DIRECT", "sh", began});
+            QVERIFY(appears(began));
+            QCOMPARE(read.read({Clock::now() + 10s, 1024}), Output("DIRECT"));
+            QVERIFY2(!hasChildren(), "the program is reaped once read");
+            QCOMPARE(read.read({Clock::now() + 1s, 1024}), Output());
+        }
+        QCOMPARE(openDescriptors(), descriptors);
+
+        std::filesystem::remove(began);
+        {
+            platform::ChildRun unread("/bin/sh",
+                                      {"-c", "touch \"$1\"; exec sleep 60", "sh", began});
+            QVERIFY(appears(began));
+            QVERIFY(hasChildren());
+        }
+        QVERIFY2(!hasChildren(), "a run never read is killed and reaped with its owner");
+        QCOMPARE(openDescriptors(), descriptors);
     }
 };
 
