@@ -83,8 +83,14 @@ void Form1::watchPublishedStatus(const QString &statusUrl, const QString &caFile
                                   std::move(interval)));
 }
 
+bool Form1::notificationStillConnecting() const
+{
+    return serverLine_ && serverLine_->alert().stillConnecting();
+}
+
 void Form1::fitServerLine(ServerLine &line)
 {
+    serverLine_ = &line;
     QWidget::setTabOrder(ui->Label2, &line.offer());
     // The same as a press of "Jouer", checks and warnings included.
     line.alert().setPlay([this] { ui->Label3->click(); });

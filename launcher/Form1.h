@@ -51,6 +51,9 @@ public:
     // build's).
     void watchPublishedStatus(const QString &statusUrl, const QString &caFile = QString(),
                               PollInterval interval = PollInterval());
+    // A notification of the line's still connecting to a session bus that
+    // went silent: the process should end without waiting for it.
+    bool notificationStillConnecting() const;
 #endif
 
 private slots:
@@ -79,6 +82,9 @@ private:
     // A hand-over of the play address is on its way: further clicks on
     // "Jouer" wait for its outcome rather than start the game twice.
     bool playPending_ = false;
+#ifdef LAUNCHER_SERVER_QUERY
+    ServerLine *serverLine_ = nullptr; // a child of the home page
+#endif
     // Declared last: destroyed first, it waits for the cache write to end.
     std::future<void> cacheWrite_;
 };

@@ -45,9 +45,19 @@ bool PlaceAlert::eventFilter(QObject *watched, QEvent *event)
     // already shown is taken back.
     if (watched == &m_window && event->type() == QEvent::Close) {
         cancel();
-        m_notice.reset();
+        // One still connecting is kept, silenced, so that the launcher
+        // knows not to wait for it.
+        if (m_notice && m_notice->connecting())
+            m_notice->disconnect(this);
+        else
+            m_notice.reset();
     }
     return false;
+}
+
+bool PlaceAlert::stillConnecting() const
+{
+    return m_notice && m_notice->connecting();
 }
 
 void PlaceAlert::consider(const serverquery::QueryOutcome &outcome)

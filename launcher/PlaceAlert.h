@@ -45,6 +45,9 @@ public:
     void cancel();
     // Each poll's outcome, as the line shows it.
     void consider(const serverquery::QueryOutcome &outcome);
+    // A notification still connecting to a bus that went silent: ending
+    // the process should not wait for it.
+    bool stillConnecting() const;
 
 signals:
     void stateChanged();

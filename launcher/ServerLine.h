@@ -49,6 +49,7 @@ public:
     // the server has room.
     platform::FormLabel &offer() const { return *m_offer; }
     PlaceAlert &alert() { return m_alert; }
+    const PlaceAlert &alert() const { return m_alert; }
     // The wait from the last query to the next.
     std::chrono::milliseconds interval() const { return m_schedule.interval(); }
 

@@ -44,6 +44,9 @@ public:
 
     // Once an object.
     void show(const NoticeContent &content);
+    // Still connecting to a bus that has not answered past the bound: its
+    // thread goes on, and ending the process should not wait for it.
+    bool connecting() const;
 
 signals:
     void shown();

@@ -18,7 +18,9 @@
 #include <QVariantMap>
 
 #include <future>
+#include <memory>
 #include <system_error>
+#include <thread>
 
 namespace platform
 {
@@ -68,17 +70,24 @@ public:
     {
         if (!m_named)
             return;
-        // A connection still being made is waited for, so that it is closed
-        // too; only a bus that accepted the connection and then went silent
-        // makes this wait, as long as D-Bus's own time-out.
-        if (m_connecting.valid())
-            m_connecting.wait();
+        // A connection still being made is left to its thread: only a bus
+        // that took the connection and went silent keeps it that long, and
+        // the launcher ends the process without waiting for it
+        // (connecting()).
+        if (connecting())
+            return;
         // Taken back: its action would reach nobody once the launcher is
         // gone. Sent without waiting for the answer.
         if (m_id != 0)
             m_connection.send(call(QStringLiteral("CloseNotification")) << m_id);
         m_connection = QDBusConnection(QString());
         QDBusConnection::disconnectFromBus(m_name);
+    }
+
+    bool connecting() const
+    {
+        return m_connecting.valid() &&
+               m_connecting.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
 
     void show(const NoticeContent &content)
@@ -93,13 +102,15 @@ public:
         const auto connectToBus = [address, name = m_name] {
             return QDBusConnection::connectToBus(address, name).isConnected();
         };
+        // A thread of its own, left to end by itself, rather than one the
+        // notice would have to wait for when it goes.
+        auto made = std::make_shared<std::promise<bool>>();
+        m_connecting = made->get_future();
         try {
-            m_connecting = std::async(std::launch::async, connectToBus);
+            std::thread([made, connectToBus] { made->set_value(connectToBus()); }).detach();
         } catch (const std::system_error &) {
             // No thread to spare: made here, then.
-            std::promise<bool> made;
-            made.set_value(connectToBus());
-            m_connecting = made.get_future();
+            made->set_value(connectToBus());
         }
         m_sinceStart.start();
         m_check.start();
@@ -127,7 +138,7 @@ private:
             return;
         }
         m_check.stop();
-        const bool connected = m_connecting.get();
+        const bool connected = m_connecting.get(); // no longer valid: made
         m_connection = QDBusConnection(m_name);
         if (!connected || !m_connection.isConnected()) {
             fail();
@@ -190,7 +201,7 @@ private:
     QDBusConnection m_connection{QString()};
     // A connection of this name was asked for, and is closed with the notice.
     bool m_named = false;
-    std::future<bool> m_connecting; // valid until the connection is made
+    std::future<bool> m_connecting; // valid until the connection has been looked at
     QTimer m_check;                 // looks whether it has been
     QElapsedTimer m_sinceStart;
     NoticeContent m_content;
@@ -207,6 +218,11 @@ DesktopNotice::~DesktopNotice() = default;
 void DesktopNotice::show(const NoticeContent &content)
 {
     m_backend->show(content);
+}
+
+bool DesktopNotice::connecting() const
+{
+    return m_backend->connecting();
 }
 
 } // namespace platform

@@ -19,4 +19,9 @@ void DesktopNotice::show(const NoticeContent &)
     QMetaObject::invokeMethod(this, &DesktopNotice::unavailable, Qt::QueuedConnection);
 }
 
+bool DesktopNotice::connecting() const
+{
+    return false;
+}
+
 } // namespace platform

@@ -52,4 +52,9 @@ void DesktopNotice::show(const NoticeContent &content)
     m_backend->show(content);
 }
 
+bool DesktopNotice::connecting() const
+{
+    return false;
+}
+
 } // namespace platform

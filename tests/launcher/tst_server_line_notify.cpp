@@ -409,8 +409,11 @@ void ServerLineNotifyTest::news()
     // Waiting has ended; there is room, so nothing is offered.
     QVERIFY(!offer(form)->isVisible());
     QVERIFY(!waitingText(form)->isVisible());
-    // Gone, the silent bus lets the connection to it end.
+    // Only a silent bus leaves a connection under way, which the launcher
+    // does not wait for when it ends; gone, it lets the connection end.
+    QCOMPARE(form.notificationStillConnecting(), bool(silentBus));
     silentBus.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.notificationStillConnecting(), 10000);
 }
 
 // The player stops waiting: "Annuler", or the window closed. A place frees
