@@ -91,7 +91,9 @@ bool Form1::notificationStillConnecting() const
 void Form1::fitServerLine(ServerLine &line)
 {
     serverLine_ = &line;
-    QWidget::setTabOrder(ui->Label2, &line.offer());
+    // After "Site": "Jouer" stays where the Tab key always found it,
+    // whether the server has room or not.
+    QWidget::setTabOrder(ui->Label5, &line.offer());
     // The same as a press of "Jouer", checks and warnings included.
     line.alert().setPlay([this] { ui->Label3->click(); });
 }

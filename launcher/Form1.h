@@ -70,8 +70,8 @@ private slots:
 
 private:
 #ifdef LAUNCHER_SERVER_QUERY
-    // The line's offer between the tabs and "Jouer" in the Tab key's
-    // order, and the notification's "Jouer" the same as the window's.
+    // The line's offer after "Jouer" and "Site" in the Tab key's order,
+    // and the notification's "Jouer" the same as the window's.
     void fitServerLine(ServerLine &line);
 #endif
     // The startup sequence; returns the news to keep in the cache, if any.

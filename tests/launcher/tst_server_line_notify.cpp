@@ -236,8 +236,9 @@ void ServerLineNotifyTest::offeredOnlyWithoutRoom()
     QCOMPARE(line->accessibleName(), line->fullText());
 }
 
-// Tab goes from the tabs to the offer, then on to "Jouer"; Enter asks,
-// Space cancels, and the focus stays on the link all along.
+// Tab goes from the tabs to "Jouer" and "Site", as without the offer, then
+// to the offer; Enter asks, Space cancels, and the focus stays on the link
+// all along.
 void ServerLineNotifyTest::keyboardReachesTheOffer()
 {
     m_server->setHandler(testsupport::LoopbackGameServer::answeringWithChallenge(facts(32), {}));
@@ -249,12 +250,13 @@ void ServerLineNotifyTest::keyboardReachesTheOffer()
 
     QStringList visited;
     label(form, "Label1")->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, (QStringList{QStringLiteral("Label6"), QStringLiteral("Label2"),
-                                   QStringLiteral("ServerLineOffer"), QStringLiteral("Label3")}));
+                                   QStringLiteral("Label3"), QStringLiteral("Label5"),
+                                   QStringLiteral("ServerLineOffer"), QStringLiteral("Label1")}));
 
     offer(form)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(offer(form), Qt::Key_Return);
