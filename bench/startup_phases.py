@@ -38,7 +38,7 @@ The phase boundaries, exactly:
 With --baseline OLD_LAUNCHER, an older launcher executable (a copy kept in
 the same folder, so that it finds the same web engine module and proxy
 program) is alternated with the launcher in the same run, for a figure
-before and after a change. Each phase is printed as the median over the
+before and after a change; --variant NAME=PATH adds others the same way. Each phase is printed as the median over the
 runs (the medians of the phases need not add up to the median total, which
 is printed apart). Nothing is asserted.
 """
@@ -155,6 +155,9 @@ def parse_arguments():
                         help="the demo-configured launcher executable")
     parser.add_argument("--baseline", type=pathlib.Path,
                         help="an older launcher executable beside it, alternated with it")
+    parser.add_argument("--variant", action="append", default=[], metavar="NAME=PATH",
+                        help="another launcher executable beside it, alternated with it "
+                        "under NAME (repeatable)")
     parser.add_argument("--bare", required=True, type=pathlib.Path,
                         help="bench/bare_window of the same build")
     parser.add_argument("--state-dir", required=True, type=pathlib.Path,
@@ -172,6 +175,9 @@ def main():
     programs = {"launcher": args.launcher}
     if args.baseline:
         programs = {"before": args.baseline, "after": args.launcher}
+    for variant in args.variant:
+        name, _, path = variant.partition("=")
+        programs[name] = pathlib.Path(path)
     programs["bare"] = args.bare
     for executable in programs.values():
         if not os.access(executable, os.X_OK):
