@@ -411,6 +411,16 @@ void ServerLineNotifyTest::news()
     // Waiting has ended; there is room, so nothing is offered.
     QVERIFY(!offer(form)->isVisible());
     QVERIFY(!waitingText(form)->isVisible());
+    // The window closed, the notification shown is taken back: nothing of
+    // the waiting outlives the window.
+    if (!title.isEmpty()) {
+        form.close();
+        QTRY_COMPARE_WITH_TIMEOUT(bus->calls(QStringLiteral("CloseNotification")).size(), 1, 5000);
+        QCOMPARE(bus->calls(QStringLiteral("CloseNotification"))
+                     .constFirst()
+                     .value(QStringLiteral("id")),
+                 bus->calls().constFirst().value(QStringLiteral("id")));
+    }
     // Only a silent bus leaves a connection under way, which the launcher
     // does not wait for when it ends; gone, it lets the connection end.
     QCOMPARE(form.notificationStillConnecting(), bool(silentBus));
