@@ -1,6 +1,7 @@
 #include "DeferredWebView.h"
 
 #include "EngineFailure.h"
+#include "EngineSandbox.h"
 #include "PageAccessible.h"
 #include "PageKeyboard.h"
 #include "StatusNotice.h"
@@ -150,6 +151,12 @@ void DeferredWebView::startEngine()
     if (!webEngineHelperStartable()) {
         qWarning().noquote() << "Web view: the web engine's helper program is missing";
         showNotice(EngineFailure::NoHelper);
+        return;
+    }
+    // And when its sandbox refuses the user (root).
+    if (webEngineRefusesThisUser()) {
+        qWarning().noquote() << "Web view: the web engine's sandbox does not run as root";
+        showNotice(EngineFailure::RunAsRoot);
         return;
     }
     prepareWebEngineStart();

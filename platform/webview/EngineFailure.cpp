@@ -39,6 +39,13 @@ void tellFailure(StatusNotice &notice, EngineFailure failure)
                                    "Réinstallez le launcher."),
                     retryHelps(failure));
         return;
+    case EngineFailure::RunAsRoot:
+        notice.tell(cannotShow,
+                    QStringLiteral("Le launcher a été ouvert en tant qu'administrateur (root), "
+                                   "ce que l'affichage web refuse pour votre sécurité. "
+                                   "Ouvrez-le avec votre compte habituel."),
+                    retryHelps(failure));
+        return;
     case EngineFailure::StartFailed:
         notice.tell(cannotShow,
                     QStringLiteral("L'affichage web n'a pas pu démarrer. "

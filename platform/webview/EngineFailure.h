@@ -10,6 +10,7 @@ enum class EngineFailure {
     NotBuilt,         // a launcher built without the web view (no Qt WebEngine)
     NoModule,         // the web view module missing or not loadable
     NoHelper,         // Qt WebEngine's helper program missing or not a program
+    RunAsRoot,        // the launcher runs as root, which the engine's sandbox refuses
     StartFailed,      // the engine's view could not be made
     RenderingStopped, // the renderer died again soon after a restart
     CannotRestart     // it died again right after "Réessayer": only a new start helps

@@ -4,7 +4,8 @@
 The status page's web engine may be missing or may die; the launcher may not.
 Each test breaks the engine as a broken install or the system would (the web
 view module missing, the engine's helper program missing or unable to start,
-the renderer process killed), then checks what the player sees on the Status
+the launcher run as root, which the engine's sandbox refuses, the renderer
+process killed), then checks what the player sees on the Status
 page (the launcher's own French notice in its colours, or the page back) and
 that the window still works. The engine runs as on a desktop: with the GPU
 path, on Mesa's software OpenGL under the virtual display.
@@ -204,6 +205,14 @@ class EngineFailures(unittest.TestCase):
         # Where Qt WebEngine would end the process, the launcher looks first.
         self.check_told({"QTWEBENGINEPROCESS_PATH": str(self.workdir / "QtWebEngineProcess")},
                         stderr="Web view: the web engine's helper program is missing")
+
+    def test_run_as_root_is_told_in_french(self):
+        # The engine's sandbox refuses root, and the engine would end the
+        # whole launcher at its start: the launcher looks first.
+        if os.geteuid() != 0:
+            self.skipTest("needs root: the engine's sandbox refuses only root")
+        self.check_told({"QTWEBENGINE_DISABLE_SANDBOX": None},
+                        stderr="Web view: the web engine's sandbox does not run as root")
 
     def test_helpers_that_cannot_start_are_told_in_french(self):
         # The renderers are started through a program that does not exist.

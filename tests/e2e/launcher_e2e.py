@@ -249,7 +249,8 @@ class Launcher:
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         env.update(self.extra_environment)
-        return env
+        # None in the extra environment takes a variable away.
+        return {name: value for name, value in env.items() if value is not None}
 
     def start(self):
         self.stderr = open(self.home / "stderr.txt", "w")
