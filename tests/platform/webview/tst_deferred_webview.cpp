@@ -152,12 +152,18 @@ void DeferredWebViewTest::initTestCase()
     site_.server().Get("/clock.html", [](const httplib::Request &, httplib::Response &res) {
         const QByteArray clockFile = qgetenv("LAUNCHER_TEST_CLOCK_FILE");
         if (!clockFile.isEmpty()) {
+            const QDateTime before = QDateTime::currentDateTimeUtc();
             QFile file(QString::fromLocal8Bit(clockFile));
             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 file.write("-3600\n");
             file.close();
-            // Past the time libfaketime keeps the file's offset.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // Until this process's clock has gone back: libfaketime reads the
+            // file again only once its cache is over a whole second old, so
+            // up to 3 s later. The steady clock is not faked.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (QDateTime::currentDateTimeUtc() > before.addSecs(-1800) &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         // Its own script ends the load early, so the view must tell by
         // itself whether the document came.
