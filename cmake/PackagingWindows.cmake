@@ -1,9 +1,9 @@
-# The launcher for Windows players, made by `cpack` in the build folder: a
-# ZIP archive (`cpack -G NSIS`, with NSIS installed, for an installer) of
+# The launcher for Windows players, made by `cpack` in the build folder: an
+# installer (cmake/WindowsInstaller.cmake; a ZIP archive without NSIS) of
 # what `cmake --install` lays out in bin/: launcher.exe, the web view module,
 # and the DLLs they load beside them (libcurl's, and with windeployqt Qt's,
 # its plugins and Qt WebEngine's helper process), as a Windows program
-# carries them.
+# carries them. Signed when cpack is given a certificate.
 
 # libcurl's DLL, when its CMake package names it (vcpkg's, curl's own).
 if(TARGET CURL::libcurl)
@@ -26,14 +26,25 @@ if(LAUNCHER_WINDEPLOYQT)
     \"${_deployed}\" COMMAND_ERROR_IS_FATAL ANY)")
 endif()
 
-set(CPACK_GENERATOR "ZIP")
+include("${CMAKE_CURRENT_LIST_DIR}/WindowsInstaller.cmake")
+
+# The program's own executables, which its certificate signs; the DLLs of
+# Qt, libcurl and the compiler's run time are their makers'.
+set(_signed "${LAUNCHER_INSTALL_BINDIR}/${LAUNCHER_EXECUTABLE}.exe")
+if(TARGET webview_engine)
+  get_target_property(_engine_name webview_engine OUTPUT_NAME)
+  list(APPEND _signed
+    "${LAUNCHER_ENGINE_INSTALL_DIR}/${CMAKE_SHARED_MODULE_PREFIX}${_engine_name}${CMAKE_SHARED_MODULE_SUFFIX}")
+endif()
+launcher_windows_installer(
+  NAME "${LAUNCHER_TITLE}"
+  VERSION "${PROJECT_VERSION}"
+  PUBLISHER "${LAUNCHER_COPYRIGHT_HOLDER}"
+  URL "${LAUNCHER_COMMUNITY_SITE_URL}"
+  ICON "${PROJECT_SOURCE_DIR}/resources/icon.ico"
+  EXECUTABLE "${LAUNCHER_INSTALL_BINDIR}/${LAUNCHER_EXECUTABLE}.exe"
+  SIGNED ${_signed})
 set(CPACK_PACKAGE_NAME "${LAUNCHER_PACKAGE_NAME}")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_VENDOR "${LAUNCHER_COMMUNITY_NAME}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${LAUNCHER_SUMMARY}")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY "${LAUNCHER_TITLE}")
-set(CPACK_PACKAGE_EXECUTABLES "launcher" "${LAUNCHER_TITLE}")
-set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/icon.ico")
-set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\launcher.exe")
 
 include(CPack)

@@ -12,3 +12,6 @@ scripts/sanitize-and-fuzz.sh
 # Every source compiled for Windows as a syntax and type check, with the
 # SDK's min/max macros.
 scripts/windows-check.sh
+# The Windows installer packed and signed with a throwaway certificate, on a
+# small program (no Qt needed).
+scripts/windows-installer-check.sh

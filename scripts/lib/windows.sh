@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# The Debian packages of the Windows checks (scripts/windows-check.sh and
-# scripts/windows-cross.sh), beyond the test command's. Source it; do not
-# run it.
+# The Debian packages of the Windows checks (scripts/windows-check.sh,
+# scripts/windows-installer-check.sh and scripts/windows-cross.sh), beyond
+# the test command's. Source it; do not run it.
 
 # shellcheck disable=SC2034 # used by the scripts that source this file
 LAUNCHER_WINDOWS_CHECK_PACKAGES=(
@@ -13,10 +13,20 @@ LAUNCHER_WINDOWS_CHECK_PACKAGES=(
 )
 
 # shellcheck disable=SC2034
+LAUNCHER_WINDOWS_INSTALLER_PACKAGES=(
+    "${LAUNCHER_WINDOWS_CHECK_PACKAGES[@]}"
+    # The installer (makensis), its signature, a throwaway certificate, and
+    # 7-Zip, which opens an installer to reach the uninstaller inside.
+    nsis osslsigncode openssl 7zip
+)
+
+# shellcheck disable=SC2034
 LAUNCHER_WINDOWS_CROSS_PACKAGES=(
     "${LAUNCHER_WINDOWS_CHECK_PACKAGES[@]}"
     # Debian's sources of Qt and libcurl are fetched and built.
     dpkg-dev ninja-build perl
+    # The installer, signed (scripts/windows-installer-check.sh).
+    "${LAUNCHER_WINDOWS_INSTALLER_PACKAGES[@]}"
     # The Windows launcher runs under Wine on a virtual display.
     wine wine64 xvfb xauth xdotool x11-utils xclip imagemagick python3 openssl
 )

@@ -1,0 +1,15 @@
+# Run by cpack on the installed files before it packs them
+# (CPACK_PRE_BUILD_SCRIPTS): signs the program's own executables.
+if(NOT CPACK_LAUNCHER_SIGNING)
+  return()
+endif()
+include("${CPACK_LAUNCHER_SIGN_SCRIPT}")
+set(_files "")
+foreach(_relative IN LISTS CPACK_LAUNCHER_SIGNED_FILES)
+  set(_file "${CPACK_TEMPORARY_DIRECTORY}/${_relative}")
+  if(NOT EXISTS "${_file}")
+    message(FATAL_ERROR "Authenticode: ${_relative} is not among the installed files")
+  endif()
+  list(APPEND _files "${_file}")
+endforeach()
+launcher_sign_authenticode("${CPACK_LAUNCHER_SIGN_NAME}" "${CPACK_LAUNCHER_SIGN_URL}" ${_files})

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The Windows installer's packaging and signing, checked on Linux without Qt:
+# a small Windows program (tests/packaging/windows-installer), built with
+# MinGW-w64, is packed by the launcher's own installer settings
+# (cmake/WindowsInstaller.cmake) with NSIS:
+#   - without a certificate: an installer, unsigned, and one line that says so;
+#   - with a throwaway certificate authority and code-signing certificate made
+#     here: osslsigncode accepts the installer, the uninstaller and the
+#     program inside it, and refuses the installer changed by one byte;
+#   - with a wrong password: cpack fails rather than pack unsigned files.
+# scripts/windows-cross.sh packs and signs the real launcher the same way and
+# installs it under Wine.
+#
+#   scripts/windows-installer-check.sh   # folder: LAUNCHER_WINDOWS_INSTALLER_CHECK_DIR
+#                                        # (build-windows-installer-check/)
+set -euo pipefail
+# shellcheck source=lib/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+# shellcheck source=lib/deps.sh
+source "$LAUNCHER_REPO_ROOT/scripts/lib/deps.sh"
+# shellcheck source=lib/windows.sh
+source "$LAUNCHER_REPO_ROOT/scripts/lib/windows.sh"
+
+ensure_debian_packages "${LAUNCHER_DEBIAN_PACKAGES[@]}" "${LAUNCHER_WINDOWS_INSTALLER_PACKAGES[@]}"
+
+build=$(realpath -m "${LAUNCHER_WINDOWS_INSTALLER_CHECK_DIR:-$LAUNCHER_REPO_ROOT/build-windows-installer-check}")
+# The certificate and its password live outside the build folder, as a
+# community's would.
+secrets=$(mktemp -d)
+add_cleanup rm -rf "$secrets"
+rm -rf "$build"
+mkdir -p "$build"
+
+sevenzip=$(command -v 7zz || command -v 7z) || die "no 7-Zip to open the installer"
+
+cat >"$build/toolchain.cmake" <<TOOLCHAIN
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+TOOLCHAIN
+cmake -S "$LAUNCHER_REPO_ROOT/tests/packaging/windows-installer" -B "$build/program" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release >"$build/configure.log"
+cmake --build "$build/program" >"$build/build.log"
+installer=$build/program/installer-check-1.0.3-win64.exe
+
+# verify FILE: osslsigncode's verdict against the throwaway authority.
+verify() { osslsigncode verify -CAfile "$secrets/ca.pem" -in "$1" >"$build/verify.log" 2>&1; }
+
+say "packing without a certificate"
+(cd "$build/program" && env -u LAUNCHER_SIGNING_PKCS12 cpack >"$build/unsigned.log" 2>&1) ||
+    die "cpack failed without a certificate ($build/unsigned.log)"
+[[ -f $installer ]] || die "no installer made ($build/unsigned.log)"
+lines=$(grep -c 'nothing is signed' "$build/unsigned.log" || true)
+[[ $lines == 1 ]] || die "expected one line saying nothing is signed, got $lines"
+if osslsigncode verify -in "$installer" >/dev/null 2>&1; then
+    die "the installer made without a certificate carries a signature"
+fi
+
+say "making a throwaway certificate authority and code-signing certificate"
+(
+    cd "$secrets"
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 \
+        -subj "/CN=Throwaway test authority" \
+        -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign"
+    openssl req -newkey rsa:2048 -nodes -keyout signer.key -out signer.csr -subj "/CN=Throwaway signer"
+    printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' >signer.ext
+    openssl x509 -req -in signer.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
+        -extfile signer.ext -out signer.pem
+    head -c 18 /dev/urandom | base64 >password
+    openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile ca.pem \
+        -passout file:password -out signer.p12
+) >"$build/certificates.log" 2>&1 || die "could not make the certificates ($build/certificates.log)"
+
+say "packing with the certificate"
+rm -f "$installer"
+(cd "$build/program" && LAUNCHER_SIGNING_PKCS12=$secrets/signer.p12 \
+    LAUNCHER_SIGNING_PASSWORD_FILE=$secrets/password cpack >"$build/signed.log" 2>&1) ||
+    die "cpack failed with a certificate ($build/signed.log)"
+if grep -rqF "$(cat "$secrets/password")" "$build"; then
+    die "the certificate's password is in the build folder"
+fi
+mkdir "$build/unpacked"
+"$sevenzip" x -o"$build/unpacked" "$installer" >"$build/unpack.log" ||
+    die "7-Zip could not open the installer ($build/unpack.log)"
+for file in "$installer" "$build/unpacked/Uninstall.exe" "$build/unpacked/bin/program.exe"; do
+    verify "$file" || die "osslsigncode refuses ${file#"$build"/} ($build/verify.log)"
+    say "signature accepted: ${file##*/}"
+done
+
+# One byte changed in the middle of the installer's packed data.
+changed=$build/changed.exe
+cp "$installer" "$changed"
+size=$(stat -c %s "$changed")
+offset=$((size / 2))
+byte=$(od -An -tu1 -j"$offset" -N1 "$changed" | tr -d ' ')
+printf '%b' "\\$(printf '%03o' $(((byte + 1) % 256)))" |
+    dd of="$changed" bs=1 seek="$offset" conv=notrunc status=none
+if verify "$changed"; then
+    die "osslsigncode accepts the installer changed by one byte"
+fi
+say "signature refused on the installer changed by one byte"
+
+say "packing with a wrong password"
+printf 'not the password\n' >"$secrets/wrong"
+rm -f "$installer"
+if (cd "$build/program" && LAUNCHER_SIGNING_PKCS12=$secrets/signer.p12 \
+    LAUNCHER_SIGNING_PASSWORD_FILE=$secrets/wrong cpack >"$build/wrong.log" 2>&1); then
+    die "cpack succeeded with a wrong password ($build/wrong.log)"
+fi
+[[ ! -f $installer ]] || die "an installer was made with a wrong password"
+say "the installer is packed, signed and verified; a wrong password stops cpack"
