@@ -14,7 +14,8 @@ if(TARGET CURL::libcurl)
 endif()
 
 # Qt's DLLs and plugins, by Qt's own deployment tool, run on the installed
-# files (a cross build has none: scripts/windows-cross.sh copies them).
+# files; a cross build, which has no such tool, installs them from Qt's
+# targets below.
 find_program(LAUNCHER_WINDEPLOYQT windeployqt HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
 if(LAUNCHER_WINDEPLOYQT)
   set(_deployed "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:launcher>")
@@ -24,6 +25,29 @@ if(LAUNCHER_WINDEPLOYQT)
   endif()
   install(CODE "execute_process(COMMAND \"${LAUNCHER_WINDEPLOYQT}\" --release --no-translations
     \"${_deployed}\" COMMAND_ERROR_IS_FATAL ANY)")
+elseif(MINGW)
+  # What windeployqt would lay out for this launcher, which has no web view
+  # module there (Qt WebEngine has no MinGW build): the Qt libraries it
+  # links, the Windows platform plugin and the JPEG plugin (the banner), and
+  # the compiler's run time.
+  install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  foreach(_plugin_folder IN ITEMS "QWindowsIntegrationPlugin;platforms" "QJpegPlugin;imageformats")
+    list(GET _plugin_folder 0 _plugin)
+    list(GET _plugin_folder 1 _folder)
+    if(TARGET Qt6::${_plugin})
+      install(FILES $<TARGET_FILE:Qt6::${_plugin}> DESTINATION ${CMAKE_INSTALL_BINDIR}/${_folder})
+    endif()
+  endforeach()
+  foreach(_dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
+      OUTPUT_VARIABLE _dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${_dll_path}" AND EXISTS "${_dll_path}")
+      install(FILES "${_dll_path}" DESTINATION ${CMAKE_INSTALL_BINDIR})
+    else()
+      message(WARNING "${_dll} not found beside ${CMAKE_CXX_COMPILER}: the package will lack it")
+    endif()
+  endforeach()
 endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/WindowsInstaller.cmake")

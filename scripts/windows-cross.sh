@@ -2,9 +2,14 @@
 # A real Windows launcher, built and run here: cross-builds libcurl (with
 # Schannel) and Qt's Core, Gui, Widgets and Network with the Windows platform
 # plugin from Debian's own source packages with MinGW-w64, builds
-# launcher.exe with its resources (icon, version block) against them, lays it
-# out with its DLLs as a Windows user gets it, and runs it under Wine on a
-# virtual display against the demo site (tests/e2e/wine_smoke.py).
+# launcher.exe with its resources (icon, version block) against them, packs
+# it with its DLLs into the installer a Windows player gets, signed, and
+# under Wine on a virtual display installs it silently, runs the installed
+# launcher against the demo site and uninstalls it (tests/e2e/wine_smoke.py).
+#
+# Signing uses the certificate cpack is given (LAUNCHER_SIGNING_PKCS12 and
+# LAUNCHER_SIGNING_PASSWORD_FILE; LAUNCHER_SIGNING_AUTHORITY, the PEM file of
+# its authority, to check the signatures), else a throwaway one made here.
 #
 #   scripts/windows-cross.sh            # everything, then the smoke test
 #   scripts/windows-cross.sh deps       # only the cross-built libraries
@@ -29,6 +34,8 @@ source "$LAUNCHER_REPO_ROOT/scripts/lib/windows.sh"
 source "$LAUNCHER_REPO_ROOT/scripts/lib/xvfb.sh"
 # shellcheck source=lib/demo.sh
 source "$LAUNCHER_REPO_ROOT/scripts/lib/demo.sh"
+# shellcheck source=lib/signing.sh
+source "$LAUNCHER_REPO_ROOT/scripts/lib/signing.sh"
 
 cache=$(realpath -m "${LAUNCHER_WINDOWS_CACHE:-$LAUNCHER_REPO_ROOT/build-windows}")
 prefix=$cache/prefix
@@ -129,14 +136,15 @@ build_curl() {
 }
 
 # Qt's Core, Gui, Widgets and Network, the Windows platform plugin and the
-# JPEG plugin (the banner), with the host's Qt tools (moc, rcc, uic) of the
+# JPEG plugin (the banner), Qt Test (the cache's tests that need Windows
+# itself: junctions), with the host's Qt tools (moc, rcc, uic) of the
 # same version. Built where it is configured (Qt's non-prefix build: the
 # build folder is the installed Qt), and only the targets the launcher needs.
 # Incremental, as libcurl.
 qt_dir=$cache/qt
 # What the launcher links and loads: the libraries, the entry point that a
 # Windows GUI program's WinMain comes from, and the plugins.
-qt_targets=(Core Gui Widgets Network EntryPointImplementation QWindowsIntegrationPlugin QJpegPlugin)
+qt_targets=(Core Gui Widgets Network Test EntryPointImplementation QWindowsIntegrationPlugin QJpegPlugin)
 build_qt() {
     # The stamp names the targets built, so that a target added here is
     # built on the next run.
@@ -151,7 +159,7 @@ build_qt() {
             -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
             -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
             -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
-            -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF \
+            -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
             -DFEATURE_tabletevent=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=ON \
             -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
             -DFEATURE_system_freetype=OFF -DFEATURE_system_jpeg=OFF \
@@ -184,23 +192,30 @@ build_launcher() {
     cmake --build "$cache/build-launcher" -j"$jobs" --target launcher >>"$cache/launcher.log"
 }
 
-# The folder a Windows user gets: `cmake --install` lays out launcher.exe
-# and libcurl's DLL in bin/ (cmake/PackagingWindows.cmake); Qt's DLLs and
-# plugins and MinGW's run time go beside them, as windeployqt would put
-# them (Qt's cross build has no windeployqt).
-deploy_launcher() {
-    local install=$cache/install bin gcc_dir
-    bin=$install/bin
-    gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-    rm -rf "$install"
-    cmake --install "$cache/build-launcher" --prefix "$install" >>"$cache/launcher.log"
-    mkdir -p "$bin/platforms" "$bin/imageformats"
-    cp "$qt_dir"/bin/Qt6{Core,Gui,Widgets,Network}.dll \
-        "$gcc_dir"/{libstdc++-6,libgcc_s_seh-1}.dll \
-        /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$bin/"
-    cp "$qt_dir/plugins/platforms/qwindows.dll" "$bin/platforms/"
-    cp "$qt_dir/plugins/imageformats/qjpeg.dll" "$bin/imageformats/"
-    say "laid out in $install/bin: $(cd "$bin" && echo *)"
+# The installer a Windows player gets: `cpack` packs what `cmake --install`
+# lays out (launcher.exe, libcurl's and Qt's DLLs, Qt's plugins, MinGW's run
+# time: cmake/PackagingWindows.cmake) with NSIS, signed. With no
+# certificate in LAUNCHER_SIGNING_PKCS12, a throwaway one is made, so that
+# every run signs; its authority goes to the smoke test, which checks the
+# signatures of the installed files.
+signer=$cache/throwaway-signer
+package_launcher() {
+    if [[ -z ${LAUNCHER_SIGNING_PKCS12:-} ]]; then
+        rm -rf "$signer"
+        mkdir -m 700 "$signer"
+        make_throwaway_signer "$signer"
+        export LAUNCHER_SIGNING_PKCS12=$signer/signer.p12 LAUNCHER_SIGNING_PASSWORD_FILE=$signer/password
+        signing_authority=$signer/ca.pem
+    else
+        signing_authority=${LAUNCHER_SIGNING_AUTHORITY:-}
+    fi
+    say "packing the installer (log: $cache/package.log)"
+    rm -f "$cache"/build-launcher/*.exe
+    (cd "$cache/build-launcher" && cpack) >"$cache/package.log" 2>&1 ||
+        die "cpack failed ($cache/package.log)"
+    installer=$(find "$cache/build-launcher" -maxdepth 1 -name '*.exe' -print -quit)
+    [[ -n $installer ]] || die "cpack made no installer ($cache/package.log)"
+    say "installer: $installer"
 }
 
 write_toolchain
@@ -208,10 +223,10 @@ build_curl
 build_qt
 [[ ${1:-} == deps ]] && exit 0
 build_launcher
-deploy_launcher
+package_launcher
 
 # The smoke test on a virtual display. The demo site listens on fixed ports.
 start_xvfb
 say "running the smoke test under Wine"
 cd "$LAUNCHER_REPO_ROOT/tests/e2e"
-python3 wine_smoke.py "$demo" "$cache/install/bin/launcher.exe"
+python3 wine_smoke.py "$demo" "$installer" ${signing_authority:+"$signing_authority"}

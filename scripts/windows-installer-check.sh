@@ -20,6 +20,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 source "$LAUNCHER_REPO_ROOT/scripts/lib/deps.sh"
 # shellcheck source=lib/windows.sh
 source "$LAUNCHER_REPO_ROOT/scripts/lib/windows.sh"
+# shellcheck source=lib/signing.sh
+source "$LAUNCHER_REPO_ROOT/scripts/lib/signing.sh"
 
 ensure_debian_packages "${LAUNCHER_DEBIAN_PACKAGES[@]}" "${LAUNCHER_WINDOWS_INSTALLER_PACKAGES[@]}"
 
@@ -58,19 +60,7 @@ if osslsigncode verify -in "$installer" >/dev/null 2>&1; then
 fi
 
 say "making a throwaway certificate authority and code-signing certificate"
-(
-    cd "$secrets"
-    openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 \
-        -subj "/CN=Throwaway test authority" \
-        -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign"
-    openssl req -newkey rsa:2048 -nodes -keyout signer.key -out signer.csr -subj "/CN=Throwaway signer"
-    printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' >signer.ext
-    openssl x509 -req -in signer.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
-        -extfile signer.ext -out signer.pem
-    head -c 18 /dev/urandom | base64 >password
-    openssl pkcs12 -export -inkey signer.key -in signer.pem -certfile ca.pem \
-        -passout file:password -out signer.p12
-) >"$build/certificates.log" 2>&1 || die "could not make the certificates ($build/certificates.log)"
+make_throwaway_signer "$secrets"
 
 say "packing with the certificate"
 rm -f "$installer"

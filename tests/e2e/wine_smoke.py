@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
-"""Smoke test of the Windows launcher under Wine (scripts/windows-cross.sh).
+"""Smoke test of the Windows launcher's installer under Wine (scripts/windows-cross.sh).
 
-Runs launcher.exe, cross-built against Qt and libcurl with Schannel, in a
-fresh Wine prefix on the X display of $DISPLAY, against the demo community
+Installs the installer, cross-built against Qt and libcurl with Schannel,
+silently into a fresh Wine prefix on the X display of $DISPLAY, then runs the
+launcher that its Start menu entry points at against the demo community
 site, whose certificate authority the build trusts:
+  0. the installer puts the launcher in the user's own programs folder, adds
+     the Start menu entry and registers its uninstaller for the current user
+     with the launcher's name, version, publisher and icon; with a signing
+     authority given, osslsigncode accepts the installer's, the launcher's
+     and the uninstaller's signatures;
   1. the window comes up with its caption and version, the news is fetched
      over HTTPS and kept under the user's local application data folder, and
      the News tab blinks on this first start;
@@ -16,15 +22,19 @@ site, whose certificate authority the build trusts:
      shows the French warning;
   4. with a recording program registered in Wine's registry as the steam:
      URL protocol's handler, a changed feed makes the News tab blink again,
-     and "Jouer" hands steam://connect/... to it and the launcher closes.
+     and "Jouer" hands steam://connect/... to it and the launcher closes;
+  5. the registered quiet uninstall removes the program folder, the Start
+     menu entry and the uninstall key, and leaves the news cache.
 
-Usage: wine_smoke.py DEMO_DIR LAUNCHER_EXE
+Usage: wine_smoke.py DEMO_DIR INSTALLER [SIGNING_AUTHORITY]
 DEMO_DIR/site holds the demo site's certificate authority (ca.pem), the one
-the launcher was built to trust. Every wait is bounded.
+the launcher was built to trust; SIGNING_AUTHORITY is the PEM file of the
+authority that issued the signing certificate. Every wait is bounded.
 """
 
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -32,7 +42,9 @@ import tempfile
 import time
 import unittest
 
-LAUNCHER_EXE = pathlib.Path(sys.argv.pop(2)).resolve()
+INSTALLER = pathlib.Path(sys.argv.pop(2)).resolve()
+SIGNING_AUTHORITY = (pathlib.Path(sys.argv.pop(2)).resolve()
+                     if len(sys.argv) > 2 and not sys.argv[2].startswith("-") else None)
 
 from engine_failures_e2e import STATUS_AREA, WHITE, Notice, pixels  # noqa: E402
 from launcher_e2e import (CLICK_HOME, CLICK_NEWS, CLICK_PLAY, CLICK_STATUS, HOME_TAB,  # noqa: E402
@@ -41,7 +53,11 @@ from launcher_e2e import (CLICK_HOME, CLICK_NEWS, CLICK_PLAY, CLICK_STATUS, HOME
 from server_line_e2e import LINE_BAND, DemoGameServer  # noqa: E402
 import x11  # noqa: E402
 
-CAPTION = "TOLVERN Sandbox Launcher v1.0.3"
+TITLE = "TOLVERN Sandbox Launcher"
+VERSION = "1.0.3"
+CAPTION = f"{TITLE} v{VERSION}"
+PUBLISHER = "The TOLVERN Sandbox community"
+UNINSTALL_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + TITLE
 CLIENT_SIZE = (718, 380)
 NEWS = "Bienvenue sur TOLVERN Sandbox !\r\nServeur ouvert ce soir à 21 h."
 CHANGED_NEWS = NEWS + "\r\nNouveau : tournoi, dimanche."
@@ -85,6 +101,31 @@ class Wine:
         self.run("reg", "add", f"HKCR\\{scheme}\\shell\\open\\command", "/ve", "/d",
                  f"C:\\windows\\system32\\cmd.exe /c echo %1>>{target}", "/f")
 
+    def reg_values(self, key):
+        """The values of a registry key as {name: text}, or None when the key
+        does not exist."""
+        done = subprocess.run(["wine", "reg", "query", key], env=self.env, capture_output=True,
+                              text=True, timeout=WINE_SECONDS)
+        if done.returncode != 0:
+            return None
+        values = {}
+        for line in done.stdout.splitlines():
+            match = re.match(r"^\s+(\S.*?)\s+(REG_\w+)\s+(.*)$", line)
+            if match:
+                values[match.group(1)] = match.group(3).strip()
+        return values
+
+    def unix_path(self, windows_path):
+        return pathlib.Path(subprocess.run(["winepath", "-u", windows_path], env=self.env,
+                                           check=True, capture_output=True, text=True,
+                                           timeout=WINE_SECONDS).stdout.strip())
+
+    def user_folder(self):
+        users = [p for p in (self.prefix / "drive_c" / "users").iterdir()
+                 if p.name != "Public" and (p / "AppData").is_dir()]
+        assert len(users) == 1, f"one user folder in the prefix, not {users}"
+        return users[0]
+
     def cache_files(self):
         """News cache files under any user's local application data folder."""
         return list((self.prefix / "drive_c" / "users").glob(
@@ -104,14 +145,15 @@ class Wine:
 class WineLauncher:
     """launcher.exe under Wine, looked at and clicked through X."""
 
-    def __init__(self, wine):
+    def __init__(self, wine, executable):
         self.wine = wine
+        self.executable = executable
 
     def __enter__(self):
         self.stderr = open(self.wine.home / "stderr.txt", "a")
         # Started from a folder on Wine's Z: drive, which maps the whole file
         # system, so the build's certificate file path resolves as it is.
-        self.process = subprocess.Popen(["wine", str(LAUNCHER_EXE)], env=self.wine.env,
+        self.process = subprocess.Popen(["wine", str(self.executable)], env=self.wine.env,
                                         cwd=self.wine.home, stdout=subprocess.DEVNULL,
                                         stderr=self.stderr)
         self.window = self.wait_for_window(CAPTION)
@@ -216,6 +258,29 @@ class WineLauncher:
         return False
 
 
+def shortcut_target(path):
+    """The local path a Windows shortcut (.lnk) points at: the LinkInfo's
+    local base path, Unicode where the shortcut carries it."""
+    data = pathlib.Path(path).read_bytes()
+    assert int.from_bytes(data[0:4], "little") == 0x4C, "a shell link header"
+    flags = int.from_bytes(data[20:24], "little")
+    offset = 0x4C
+    if flags & 0x1:  # HasLinkTargetIDList
+        offset += 2 + int.from_bytes(data[offset:offset + 2], "little")
+    assert flags & 0x2, "the shortcut carries a LinkInfo"  # HasLinkInfo
+    info = data[offset:]
+    header_size = int.from_bytes(info[4:8], "little")
+    assert int.from_bytes(info[8:12], "little") & 0x1, "a local base path"
+    if header_size >= 0x24:
+        start = int.from_bytes(info[28:32], "little")
+        end = start
+        while info[end:end + 2] != b"\0\0":
+            end += 2
+        return info[start:end].decode("utf-16-le")
+    start = int.from_bytes(info[16:20], "little")
+    return info[start:info.index(b"\0", start)].decode("mbcs" if os.name == "nt" else "latin-1")
+
+
 def report(line):
     print(f"wine smoke: {line}", flush=True)
 
@@ -229,9 +294,11 @@ class WineSmoke(unittest.TestCase):
         wine = Wine(self.workdir / "home")
         report(f"Wine prefix made ({run('wine', '--version').strip()})")
 
+        program, launcher_exe, shortcut, values = self.install(wine)
+
         with DemoSite(self.workdir, NEWS.encode("cp1252")) as site, \
                 DemoGameServer(self.workdir) as game:
-            with WineLauncher(wine) as launcher:
+            with WineLauncher(wine, launcher_exe) as launcher:
                 report(f"window {launcher.window}: \"{CAPTION}\"")
                 self.assertTrue(site.requested("/feed.txt"), "the news is asked for")
                 self.assertTrue(blinks(launcher.news_tab_colours(2.5)), "the News tab blinks")
@@ -273,7 +340,7 @@ class WineSmoke(unittest.TestCase):
 
         wine.register_url_recorder("steam")
         with DemoSite(self.workdir, CHANGED_NEWS.encode("cp1252")) as site:
-            with WineLauncher(wine) as launcher:
+            with WineLauncher(wine, launcher_exe) as launcher:
                 self.assertTrue(site.requested("/feed.txt"))
                 self.assertTrue(blinks(launcher.news_tab_colours(2.5)),
                                 "the News tab blinks on changed news")
@@ -286,6 +353,69 @@ class WineSmoke(unittest.TestCase):
                 self.assertEqual(launcher.process.wait(timeout=60), 0, "the launcher closes")
                 self.assertEqual(wine.received_addresses(1), [PLAY_URL])
                 report(f"\"Jouer\" handed {PLAY_URL} to the registered handler; launcher closed")
+
+        self.uninstall(wine, program, shortcut, values)
+
+    def install(self, wine):
+        """Installs silently, checks what the installer registered and
+        returns the program folder, the launcher the Start menu entry points
+        at, the entry and the uninstall key's values."""
+        subprocess.run(["wine", str(INSTALLER), "/S"], env=wine.env, check=True,
+                       capture_output=True, timeout=WINE_SECONDS)
+        values = wine.reg_values(UNINSTALL_KEY)
+        self.assertIsNotNone(values, "the uninstaller is registered for the current user")
+        self.assertEqual(values.get("DisplayName"), TITLE)
+        self.assertEqual(values.get("DisplayVersion"), VERSION)
+        self.assertEqual(values.get("Publisher"), PUBLISHER)
+        program = wine.unix_path(values["InstallLocation"])
+        user = wine.user_folder()
+        # The per-user programs folder: no administrator rights needed.
+        self.assertEqual(program, user / "AppData" / "Local" / "Programs" / TITLE)
+        self.assertEqual(wine.unix_path(values["DisplayIcon"].rsplit(",", 1)[0]),
+                         program / "bin" / "launcher.exe")
+        shortcut = (user / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu"
+                    / "Programs" / f"{TITLE}.lnk")
+        self.assertTrue(shortcut.is_file(), "the Start menu entry")
+        launcher_exe = wine.unix_path(shortcut_target(shortcut))
+        self.assertEqual(launcher_exe, program / "bin" / "launcher.exe")
+        self.assertTrue(launcher_exe.is_file())
+        report(f"installed silently into {program.relative_to(wine.prefix)}; Start menu entry "
+               f"-> {shortcut_target(shortcut)}; uninstall key: {values['DisplayName']} "
+               f"{values['DisplayVersion']}, {values['Publisher']}")
+        if SIGNING_AUTHORITY:
+            for signed in (INSTALLER, launcher_exe, program / "Uninstall.exe"):
+                verdict = subprocess.run(["osslsigncode", "verify", "-CAfile",
+                                          str(SIGNING_AUTHORITY), "-in", str(signed)],
+                                         capture_output=True, text=True, timeout=60)
+                self.assertEqual(verdict.returncode, 0, f"{signed.name}: {verdict.stdout}")
+                report(f"osslsigncode verify {signed.name}: "
+                       + " / ".join(line for line in verdict.stdout.splitlines()
+                                    if "verification" in line or line == "Succeeded"))
+        return program, launcher_exe, shortcut, values
+
+    def uninstall(self, wine, program, shortcut, values):
+        """The registered quiet uninstall removes the program, its entry and
+        its key, and keeps the player's news cache."""
+        cache = wine.cache_files()
+        self.assertTrue(cache, "the news cache is there before uninstalling")
+        kept = cache[0].read_bytes()
+        quiet = values["QuietUninstallString"]
+        match = re.fullmatch(r'"([^"]+)"\s+/S', quiet)
+        self.assertIsNotNone(match, f"a quiet uninstall command: {quiet}")
+        subprocess.run(["wine", match.group(1), "/S"], env=wine.env, check=True,
+                       capture_output=True, timeout=WINE_SECONDS)
+        # The uninstaller runs from a copy of itself in the temporary folder,
+        # so it may still be at work when the command returns.
+        deadline = time.monotonic() + 60
+        while program.exists() and time.monotonic() < deadline:
+            time.sleep(0.5)
+        self.assertFalse(program.exists(), "the program folder is removed")
+        self.assertFalse(shortcut.exists(), "the Start menu entry is removed")
+        self.assertIsNone(wine.reg_values(UNINSTALL_KEY), "the uninstall key is removed")
+        self.assertEqual(wine.cache_files(), cache)
+        self.assertEqual(cache[0].read_bytes(), kept, "the news cache is left alone")
+        report("uninstalled silently: program folder, Start menu entry and uninstall key gone; "
+               f"news cache kept in {cache[0].relative_to(wine.prefix)}")
 
     def wait_for_cache(self, wine, seconds=30):
         deadline = time.monotonic() + seconds
