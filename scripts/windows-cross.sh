@@ -136,15 +136,14 @@ build_curl() {
 }
 
 # Qt's Core, Gui, Widgets and Network, the Windows platform plugin and the
-# JPEG plugin (the banner), Qt Test (the cache's tests that need Windows
-# itself: junctions), with the host's Qt tools (moc, rcc, uic) of the
+# JPEG plugin (the banner), with the host's Qt tools (moc, rcc, uic) of the
 # same version. Built where it is configured (Qt's non-prefix build: the
 # build folder is the installed Qt), and only the targets the launcher needs.
 # Incremental, as libcurl.
 qt_dir=$cache/qt
 # What the launcher links and loads: the libraries, the entry point that a
 # Windows GUI program's WinMain comes from, and the plugins.
-qt_targets=(Core Gui Widgets Network Test EntryPointImplementation QWindowsIntegrationPlugin QJpegPlugin)
+qt_targets=(Core Gui Widgets Network EntryPointImplementation QWindowsIntegrationPlugin QJpegPlugin)
 build_qt() {
     # The stamp names the targets built, so that a target added here is
     # built on the next run.
@@ -159,7 +158,7 @@ build_qt() {
             -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
             -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
             -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
-            -DFEATURE_dbus=OFF -DFEATURE_xml=OFF \
+            -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_xml=OFF \
             -DFEATURE_tabletevent=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=ON \
             -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
             -DFEATURE_system_freetype=OFF -DFEATURE_system_jpeg=OFF \

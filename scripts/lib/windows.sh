@@ -15,9 +15,8 @@ LAUNCHER_WINDOWS_CHECK_PACKAGES=(
 # shellcheck disable=SC2034
 LAUNCHER_WINDOWS_INSTALLER_PACKAGES=(
     "${LAUNCHER_WINDOWS_CHECK_PACKAGES[@]}"
-    # The installer (makensis), its signature, a throwaway certificate, and
-    # 7-Zip, which opens an installer to reach the uninstaller inside.
-    nsis osslsigncode openssl 7zip
+    # The installer (makensis), its signature and a throwaway certificate.
+    nsis osslsigncode openssl
 )
 
 # shellcheck disable=SC2034
