@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "ui_Form1.h"
 
+#include "AfterFirstFrame.h"
 #include "AppConfig.h"
 #include "Application.h"
 #include "StartupCache.h"
@@ -25,13 +26,10 @@ Form1::Form1(QWidget *parent)
     Q_INIT_RESOURCE(launcher);
     ui->setupUi(this);
     // Each size of the icon is drawn for its size, so the title bar and the
-    // task switcher each get a sharp one. The files are named after their size.
-    QIcon icon;
-    for (const QFileInfo &file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) {
-        const int side = file.baseName().toInt();
-        icon.addFile(file.filePath(), QSize(side, side));
-    }
-    setWindowIcon(icon);
+    // task switcher each get a sharp one. Decoding the seven pictures takes
+    // a few milliseconds that the first frame does not need: the window
+    // manager takes the icon a moment after the window.
+    afterFirstFrame(*this, [this] { setWindowIcon(launcherIcon()); });
     // The provider's address is a build setting, so the form description
     // cannot carry it.
     ui->Label8->setText(QString::fromUtf8(app::HostingProviderURL));
@@ -48,6 +46,17 @@ Form1::Form1(QWidget *parent)
 }
 
 Form1::~Form1() = default;
+
+QIcon Form1::launcherIcon()
+{
+    // The files are named after their size.
+    QIcon icon;
+    for (const QFileInfo &file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files)) {
+        const int side = file.baseName().toInt();
+        icon.addFile(file.filePath(), QSize(side, side));
+    }
+    return icon;
+}
 
 void Form1::loadAndShow(StartupNetwork &network)
 {

@@ -4,6 +4,7 @@
 #include "FormWindow.h"
 #include "StartupCache.h"
 
+#include <QIcon>
 #include <QString>
 
 #ifdef LAUNCHER_SERVER_QUERY
@@ -38,6 +39,10 @@ public:
     // written after that, in the background; the window waits for the
     // write to end only when it is destroyed.
     void loadAndShow(StartupNetwork &network);
+
+    // The launcher's icon at each size it is drawn at; the window takes it
+    // right after its first frame.
+    static QIcon launcherIcon();
 
 #ifdef LAUNCHER_SERVER_QUERY
     // Shows the live state of the game server that answers server queries

@@ -1,9 +1,6 @@
 #include "StartupProfile.h"
 
-#include <QEvent>
-#include <QMetaObject>
-#include <QObject>
-#include <QWidget>
+#include "AfterFirstFrame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,33 +14,6 @@ void write(const char *name, StartupProfile::Clock::time_point at)
     const double seconds = std::chrono::duration<double>(at.time_since_epoch()).count();
     std::fprintf(stderr, "startup-profile: %s %.6f\n", name, seconds);
 }
-
-// Waits for the window's first paint; the mark is queued behind it, so it
-// comes once the paint pass has flushed the frame to the window system.
-class FirstFrameWatch : public QObject
-{
-public:
-    explicit FirstFrameWatch(QWidget &window) : QObject(&window)
-    {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    write("painted", StartupProfile::Clock::now());
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -68,5 +38,5 @@ void StartupProfile::mark(const char *name, Clock::time_point at) const
 void StartupProfile::markFirstFrame(QWidget &window) const
 {
     if (enabled_)
-        new FirstFrameWatch(window);
+        afterFirstFrame(window, [] { write("painted", Clock::now()); });
 }

@@ -313,11 +313,18 @@ class Launcher:
         text = run("xprop", "-id", self.window, "WM_CLASS")  # WM_CLASS(STRING) = "a", "b"
         return tuple(part.strip().strip('"') for part in text.split("=", 1)[1].split(","))
 
-    def icon_sizes(self):
-        """The sizes of the icons the window offers the window manager."""
-        # "Icon (16 x 16):" for each; -len: all of the property, not its first 64 KiB.
-        text = run("xprop", "-len", "100000000", "-id", self.window, "_NET_WM_ICON")
-        return sorted({(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", text)})
+    def icon_sizes(self, seconds=5):
+        """The sizes of the icons the window offers the window manager, which
+        it sets right after its first frame."""
+        deadline = time.monotonic() + seconds
+        while True:
+            # "Icon (16 x 16):" for each; -len: all of the property, not its first 64 KiB.
+            text = run("xprop", "-len", "100000000", "-id", self.window, "_NET_WM_ICON")
+            sizes = sorted({(int(w), int(h))
+                            for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", text)})
+            if sizes or time.monotonic() > deadline:
+                return sizes
+            time.sleep(0.1)
 
     def geometry(self):
         return x11.window_size(self.window)

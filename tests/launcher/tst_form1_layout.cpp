@@ -31,6 +31,7 @@ private slots:
     void tabOrder();
     void startState();
     void windowIsFixedAndTitled();
+    void iconComesRightAfterTheFirstFrame();
 };
 
 void Form1Layout::placeAndSize_data()
@@ -259,7 +260,16 @@ void Form1Layout::windowIsFixedAndTitled()
     QCOMPARE(form.minimumSize(), form.size());
     QCOMPARE(form.maximumSize(), form.size());
     QCOMPARE(form.backColor(), 4210752u);
+}
+
+void Form1Layout::iconComesRightAfterTheFirstFrame()
+{
+    Form1 form;
+    QVERIFY(form.windowIcon().availableSizes().isEmpty());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     // A drawing for each size that title bars, task switchers and docks ask for.
+    QTRY_VERIFY_WITH_TIMEOUT(!form.windowIcon().availableSizes().isEmpty(), 5000);
     const QList<QSize> iconSizes = form.windowIcon().availableSizes();
     for (int side : {16, 24, 32, 48, 64, 128, 256})
         QVERIFY2(iconSizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
