@@ -116,12 +116,14 @@ class Wine:
         return values
 
     def unix_path(self, windows_path):
+        """The path under the prefix, with the drive's link (dosdevices/c:)
+        resolved."""
         return pathlib.Path(subprocess.run(["winepath", "-u", windows_path], env=self.env,
                                            check=True, capture_output=True, text=True,
-                                           timeout=WINE_SECONDS).stdout.strip())
+                                           timeout=WINE_SECONDS).stdout.strip()).resolve()
 
     def user_folder(self):
-        users = [p for p in (self.prefix / "drive_c" / "users").iterdir()
+        users = [p.resolve() for p in (self.prefix / "drive_c" / "users").iterdir()
                  if p.name != "Public" and (p / "AppData").is_dir()]
         assert len(users) == 1, f"one user folder in the prefix, not {users}"
         return users[0]
