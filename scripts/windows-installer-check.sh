@@ -9,6 +9,8 @@
 #     and refuses the installer changed by one byte (the uninstaller, signed
 #     by NSIS inside the installer, is checked once installed, under Wine, by
 #     scripts/windows-cross.sh);
+#   - with a timestamping authority (a throwaway one on 127.0.0.1): the
+#     signatures carry timestamps that osslsigncode accepts;
 #   - with a wrong password: cpack fails rather than pack unsigned files.
 # scripts/windows-cross.sh packs and signs the real launcher the same way and
 # installs it under Wine.
@@ -89,6 +91,34 @@ if verify "$changed"; then
     die "osslsigncode accepts the installer changed by one byte"
 fi
 say "signature refused on the installer changed by one byte"
+
+say "packing with the certificate and a timestamping authority on 127.0.0.1"
+mkdir "$secrets/tsa"
+coproc tsa { exec python3 "$LAUNCHER_REPO_ROOT/tests/packaging/timestamp_authority.py" "$secrets/tsa"; }
+# shellcheck disable=SC2154 # tsa_PID is set by coproc
+tsa_pid=$tsa_PID
+add_cleanup stop_process "$tsa_pid"
+tsa_port=""
+read -r -t 30 _ tsa_port <&"${tsa[0]}" || true
+[[ $tsa_port =~ ^[0-9]+$ ]] || die "the timestamping authority did not start"
+rm -f "$installer"
+# Straight to loopback, whatever proxy the machine names.
+(cd "$build/program" && unset http_proxy HTTP_PROXY https_proxy HTTPS_PROXY all_proxy ALL_PROXY &&
+    LAUNCHER_SIGNING_PKCS12=$secrets/signer.p12 \
+    LAUNCHER_SIGNING_PASSWORD_FILE=$secrets/password \
+    LAUNCHER_SIGNING_TIMESTAMP_URL=http://127.0.0.1:$tsa_port/ cpack >"$build/timestamped.log" 2>&1) ||
+    die "cpack failed with a timestamping authority ($build/timestamped.log)"
+for file in "$installer" "$staged"; do
+    osslsigncode verify -CAfile "$secrets/ca.pem" -TSA-CAfile "$secrets/tsa/tsa.pem" \
+        -in "$file" >"$build/verify.log" 2>&1 ||
+        die "osslsigncode refuses the timestamped ${file##*/} ($build/verify.log)"
+    grep -q '^Timestamp Server Signature verification: ok' "$build/verify.log" ||
+        die "${file##*/} carries no valid timestamp ($build/verify.log)"
+    say "signature and timestamp accepted: ${file##*/}"
+done
+# The program, the uninstaller and the installer each asked for one.
+answered=$(wc -l <"$secrets/tsa/requests.log")
+((answered >= 3)) || die "the timestamping authority answered $answered queries, not 3"
 
 say "packing with a wrong password"
 printf 'not the password\n' >"$secrets/wrong"
