@@ -45,18 +45,19 @@ set(LAUNCHER_CA_FILE "" CACHE FILEPATH
   "Test and demo builds only: PEM file of certificate authorities trusted instead of the system's")
 
 # The values end up in C++ string literals, a desktop entry, AppStream XML,
-# a manual page and a Windows resource script, so only plain characters are
+# a manual page, a Windows resource script and the Windows installer's NSIS
+# script (where $ and ` have meanings), so only plain characters are
 # accepted.
 function(launcher_check_value name regex)
   if(NOT "${${name}}" MATCHES "${regex}")
     message(FATAL_ERROR "${name} = \"${${name}}\" is not of the expected form (${regex})")
   endif()
 endfunction()
-launcher_check_value(LAUNCHER_COMMUNITY_NAME "^[^\"\\\\<>&;\n]+$")
+launcher_check_value(LAUNCHER_COMMUNITY_NAME "^[^\"\\\\<>&;$`\n]+$")
 launcher_check_value(LAUNCHER_PACKAGE_NAME "^[a-z0-9][a-z0-9+.-]+$")
 launcher_check_value(LAUNCHER_WINDOWS_EXECUTABLE "^[A-Za-z0-9_-]+$")
 launcher_check_value(LAUNCHER_APP_ID "^[A-Za-z][A-Za-z0-9_]*(\\.[A-Za-z][A-Za-z0-9_]*)+$")
-launcher_check_value(LAUNCHER_COPYRIGHT_HOLDER "^[^\"\\\\<>&;\n]+$")
+launcher_check_value(LAUNCHER_COPYRIGHT_HOLDER "^[^\"\\\\<>&;$`\n]+$")
 launcher_check_value(LAUNCHER_PACKAGE_MAINTAINER "^[^\"\\\\<>&;\n]+ <[^ <>@]+@[^ <>@]+>$")
 launcher_check_value(LAUNCHER_COMMUNITY_HOST "^[A-Za-z0-9.-]+(:[0-9]+)?$")
 launcher_check_value(LAUNCHER_GAME_SERVER
