@@ -19,7 +19,8 @@ site, whose certificate authority the build trusts:
      below it once the next poll has asked for it, as server_line_e2e.py
      checks the line and the list on Linux;
   3. with no handler for steam: addresses, "Jouer" keeps the window open and
-     shows the French warning;
+     shows the French warning; while the launcher runs, a silent install
+     (exit code 2) or uninstall stops and leaves it as it is;
   4. with a recording program registered in Wine's registry as the steam:
      URL protocol's handler, a changed feed makes the News tab blink again,
      and "Jouer" hands steam://connect/... to it and the launcher closes;
@@ -283,6 +284,33 @@ def shortcut_target(path):
     return info[start:info.index(b"\0", start)].decode("mbcs" if os.name == "nt" else "latin-1")
 
 
+def uninstaller_copy_ended(seconds=60, quiet=2.0):
+    """Whether the copy of itself that an NSIS uninstaller runs from the
+    temporary folder (~nsu*.tmp) has ended, within the bound: the uninstaller
+    that was started returns once it has created the copy's process. Ended
+    means no such process for `quiet` seconds in a row, so that a copy still
+    starting, whose process does not show its Windows command line yet, is
+    not taken for one that ended."""
+    def running():
+        found = False
+        for cmdline in pathlib.Path("/proc").glob("[0-9]*/cmdline"):
+            try:
+                found = found or b"~nsu" in cmdline.read_bytes()
+            except OSError:
+                pass
+        return found
+
+    deadline = time.monotonic() + seconds
+    quiet_since = time.monotonic()
+    while time.monotonic() < deadline:
+        if running():
+            quiet_since = time.monotonic()
+        elif time.monotonic() - quiet_since >= quiet:
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def report(line):
     print(f"wine smoke: {line}", flush=True)
 
@@ -338,6 +366,7 @@ class WineSmoke(unittest.TestCase):
                 report("\"Jouer\" without a steam: handler: " + " ".join(text.split()))
                 x11.key("Return")
                 self.assertIsNone(launcher.process.poll(), "the window stays open")
+                self.refused_while_running(wine, program, values)
             self.assertEqual(wine.received_addresses(1, seconds=1), [])
 
         wine.register_url_recorder("steam")
@@ -394,6 +423,24 @@ class WineSmoke(unittest.TestCase):
                        + " / ".join(line for line in verdict.stdout.splitlines()
                                     if "verification" in line or line == "Succeeded"))
         return program, launcher_exe, shortcut, values
+
+    def refused_while_running(self, wine, program, values):
+        """With the launcher running, a silent install over it stops with
+        exit code 2, a silent uninstall stops too, and both leave it as it
+        is."""
+        launcher_exe = program / "bin" / "launcher.exe"
+        before = launcher_exe.read_bytes()
+        install = subprocess.run(["wine", str(INSTALLER), "/S"], env=wine.env,
+                                 capture_output=True, timeout=WINE_SECONDS)
+        subprocess.run(["wine", values["UninstallString"].strip('"'), "/S"], env=wine.env,
+                       check=True, capture_output=True, timeout=WINE_SECONDS)
+        self.assertTrue(uninstaller_copy_ended(), "the uninstaller ended")
+        self.assertEqual(install.returncode, 2)
+        self.assertEqual(launcher_exe.read_bytes(), before)
+        self.assertTrue((program / "Uninstall.exe").is_file())
+        self.assertIsNotNone(wine.reg_values(UNINSTALL_KEY))
+        report("while the launcher runs, a silent install (exit code 2) and a silent "
+               "uninstall stop and leave it as it is")
 
     def uninstall(self, wine, program, shortcut, values):
         """The registered quiet uninstall removes the program, its entry and
