@@ -37,14 +37,8 @@ add_cleanup rm -rf "$secrets"
 rm -rf "$build"
 mkdir -p "$build"
 
-cat >"$build/toolchain.cmake" <<TOOLCHAIN
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-TOOLCHAIN
 cmake -S "$LAUNCHER_REPO_ROOT/tests/packaging/windows-installer" -B "$build/program" \
-    -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release >"$build/configure.log"
+    -DCMAKE_TOOLCHAIN_FILE="$LAUNCHER_REPO_ROOT/cmake/windows-check/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release >"$build/configure.log"
 cmake --build "$build/program" >"$build/build.log"
 installer=$build/program/installer-check-1.0.3-win64.exe
 

@@ -407,11 +407,12 @@ class WineSmoke(unittest.TestCase):
         shortcut = (user / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu"
                     / "Programs" / f"{TITLE}.lnk")
         self.assertTrue(shortcut.is_file(), "the Start menu entry")
-        launcher_exe = wine.unix_path(shortcut_target(shortcut))
+        target = shortcut_target(shortcut)
+        launcher_exe = wine.unix_path(target)
         self.assertEqual(launcher_exe, program / "bin" / "launcher.exe")
         self.assertTrue(launcher_exe.is_file())
         report(f"installed silently into {program.relative_to(wine.prefix)}; Start menu entry "
-               f"-> {shortcut_target(shortcut)}; uninstall key: {values['DisplayName']} "
+               f"-> {target}; uninstall key: {values['DisplayName']} "
                f"{values['DisplayVersion']}, {values['Publisher']}")
         if SIGNING_AUTHORITY:
             for signed in (INSTALLER, launcher_exe, program / "Uninstall.exe"):
@@ -432,9 +433,7 @@ class WineSmoke(unittest.TestCase):
         before = launcher_exe.read_bytes()
         install = subprocess.run(["wine", str(INSTALLER), "/S"], env=wine.env,
                                  capture_output=True, timeout=WINE_SECONDS)
-        subprocess.run(["wine", values["UninstallString"].strip('"'), "/S"], env=wine.env,
-                       check=True, capture_output=True, timeout=WINE_SECONDS)
-        self.assertTrue(uninstaller_copy_ended(), "the uninstaller ended")
+        self.run_quiet_uninstall(wine, values)
         self.assertEqual(install.returncode, 2)
         self.assertEqual(launcher_exe.read_bytes(), before)
         self.assertTrue((program / "Uninstall.exe").is_file())
@@ -442,22 +441,23 @@ class WineSmoke(unittest.TestCase):
         report("while the launcher runs, a silent install (exit code 2) and a silent "
                "uninstall stop and leave it as it is")
 
+    def run_quiet_uninstall(self, wine, values):
+        """Runs the uninstall key's QuietUninstallString and waits for the
+        uninstaller's copy to end."""
+        quiet = values["QuietUninstallString"]
+        match = re.fullmatch(r'"([^"]+)"\s+/S', quiet)
+        self.assertIsNotNone(match, f"a quiet uninstall command: {quiet}")
+        subprocess.run(["wine", match.group(1), "/S"], env=wine.env, check=True,
+                       capture_output=True, timeout=WINE_SECONDS)
+        self.assertTrue(uninstaller_copy_ended(), "the uninstaller ended")
+
     def uninstall(self, wine, program, shortcut, values):
         """The registered quiet uninstall removes the program, its entry and
         its key, and keeps the player's news cache."""
         cache = wine.cache_files()
         self.assertTrue(cache, "the news cache is there before uninstalling")
         kept = cache[0].read_bytes()
-        quiet = values["QuietUninstallString"]
-        match = re.fullmatch(r'"([^"]+)"\s+/S', quiet)
-        self.assertIsNotNone(match, f"a quiet uninstall command: {quiet}")
-        subprocess.run(["wine", match.group(1), "/S"], env=wine.env, check=True,
-                       capture_output=True, timeout=WINE_SECONDS)
-        # The uninstaller runs from a copy of itself in the temporary folder,
-        # so it may still be at work when the command returns.
-        deadline = time.monotonic() + 60
-        while program.exists() and time.monotonic() < deadline:
-            time.sleep(0.5)
+        self.run_quiet_uninstall(wine, values)
         self.assertFalse(program.exists(), "the program folder is removed")
         self.assertFalse(shortcut.exists(), "the Start menu entry is removed")
         self.assertIsNone(wine.reg_values(UNINSTALL_KEY), "the uninstall key is removed")
