@@ -57,8 +57,8 @@ void FormImage::startDecoding(qreal ratio)
     m_ratio = ratio;
     const QString path = m_picture;
     try {
-        m_decoding = std::async(std::launch::async,
-                                [path, ratio] { return decodeForDensity(path, ratio); });
+        m_decoding =
+            std::async(std::launch::async, [path, ratio] { return decodeForDensity(path, ratio); });
     } catch (const std::system_error &) {
         // No thread to spare: decoded when shown, then.
         m_decoding = std::async(std::launch::deferred,
