@@ -12,7 +12,7 @@
 // user and password are secrets: whoever reads the line keeps it out of
 // logs.
 
-#include <SystemProxy.h>
+#include <ProxySetting.h>
 
 #include <cstddef>
 #include <optional>

@@ -6,18 +6,12 @@
 // through libproxy the desktop's settings or else the http_proxy, https_proxy
 // and no_proxy environment variables.
 
+#include "ProxySetting.h"
+
 #include <string>
 
 namespace platform
 {
-
-struct ProxySetting {
-    // "scheme://host:port" of the proxy, or empty for a direct connection.
-    std::string address;
-    // Credentials the settings give for the proxy, if any.
-    std::string user;
-    std::string password;
-};
 
 ProxySetting systemProxyFor(const std::string &url);
 

@@ -32,7 +32,7 @@ LAUNCHER_DEBIAN_PACKAGES=(
     cmake g++ make pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev libqt6webenginecore6-bin
     qt6-l10n-tools
-    libgl-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
+    libgl-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev libproxy-dev
     # The window's font: Liberation Sans stands in for "MS Sans Serif" with
     # Arial's metrics, so the layout is the same on every machine.
     fonts-liberation2
