@@ -1,20 +1,13 @@
 #include "LibproxyAnswer.h"
 
-#include <cctype>
+#include <AsciiCase.h>
+
 #include <string_view>
 
 namespace proxyquery
 {
 namespace
 {
-
-std::string lowerCase(std::string_view text)
-{
-    std::string lower(text);
-    for (char &c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 int hexValue(char c)
 {
@@ -64,7 +57,8 @@ platform::ProxySetting proxySettingFromLibproxy(const std::vector<std::string> &
         const std::size_t schemeEnd = answer.find("://");
         if (schemeEnd == std::string::npos)
             continue;
-        const std::string kind = lowerCase(std::string_view(answer).substr(0, schemeEnd));
+        const std::string kind =
+            platform::AsciiLowerText(std::string_view(answer).substr(0, schemeEnd));
         if (kind == "direct")
             return {};
         const std::string scheme = curlScheme(kind);

@@ -35,8 +35,7 @@ void FormImage::setPicture(const QString &path)
 {
     m_picture = path;
     m_ratio = 0;
-    if (m_decoding.valid())
-        m_decoding.wait();
+    // Waits for a decoding still under way, whose picture is no longer wanted.
     m_decoding = {};
     setPixmap(QPixmap());
     if (path.isEmpty())
